@@ -1,0 +1,22 @@
+// The screens: one function each that draws its screen and handles its input in the same pass.
+#pragma once
+
+namespace ui {
+struct Game;
+struct Ctx;
+}  // namespace ui
+
+namespace screens {
+
+void drawReady(ui::Game& game, ui::Ctx& ctx);
+void drawPlaying(ui::Game& game, ui::Ctx& ctx);
+void drawPlayingHud(ui::Game& game, ui::Ctx& ctx);
+void drawWon(ui::Game& game, ui::Ctx& ctx);
+void drawGameOver(ui::Game& game, ui::Ctx& ctx);
+void drawHelp(ui::Game& game, ui::Ctx& ctx);
+void drawSettings(ui::Game& game, ui::Ctx& ctx);
+// interactive is false while the menu's demonstration shows these pages without their buttons.
+void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive);
+void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive);
+
+}  // namespace screens
