@@ -33,6 +33,8 @@ struct Value {
   bool has(const std::string& key) const;
   // floor(number + 0.5) clamped to the int range; NaN and non-numbers give def.
   int asInt(int def) const;
+  // Compact text, keys sorted. Empty for a tree nested deeper than kMaxDepth, which parse would
+  // refuse; non-finite numbers are written as null so that the text always reads back.
   std::string dump() const;
 };
 
@@ -48,7 +50,9 @@ bool parseFile(const std::string& path, Value* out);
 
 enum class Durability { Fast, Synced };
 // Writes path + ".tmp" and renames it over path. Synced flushes the data to disk before the
-// rename and the folder after it. On failure the temporary file is removed and the old file stays.
+// rename and the folder after it, for files whose loss costs the player; Fast leaves that to the
+// system, for files saved while a slider moves. On failure (including a tree too deep to write)
+// the temporary file is removed and the old file stays byte-identical.
 bool writeFileAtomic(const std::string& path, const Value& v, Durability durability = Durability::Fast);
 
 }  // namespace doc

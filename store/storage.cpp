@@ -1,1 +1,217 @@
-// Placeholder.
+// The data folder, settings, level progress and highscores.
+#include "store/storage.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "store/json.h"
+
+namespace store {
+
+// [SECTION] Data folder and files
+
+namespace {
+
+std::string filePath(const std::string& name) { return dataDir() + "/" + name; }
+
+// mkdir of every prefix; failures are expected (the folder exists) and otherwise show up as the
+// failed write that follows.
+void ensureDir(const std::string& path) {
+  std::string prefix;
+  prefix.reserve(path.size());
+  auto make = [&prefix] {
+    if (!prefix.empty() && prefix != ".") ::mkdir(prefix.c_str(), 0755);
+  };
+  for (char c : path) {
+    if (c == '/' || c == '\\') make();
+    prefix += c;
+  }
+  make();
+}
+
+doc::Value readFile(const std::string& name) {
+  doc::Value v;
+  doc::parseFile(filePath(name), &v);
+  return v;
+}
+
+void writeFile(const std::string& name, const doc::Value& value, doc::Durability durability) {
+  ensureDir(dataDir());
+  const std::string path = filePath(name);
+  if (!doc::writeFileAtomic(path, value, durability))
+    std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
+}
+
+doc::Value number(double x) {
+  doc::Value v;
+  v.kind = doc::Value::Number;
+  v.number = x;
+  return v;
+}
+
+doc::Value string(const std::string& s) {
+  doc::Value v;
+  v.kind = doc::Value::String;
+  v.text = s;
+  return v;
+}
+
+doc::Value boolean(bool b) {
+  doc::Value v;
+  v.kind = doc::Value::Bool;
+  v.boolean = b;
+  return v;
+}
+
+}  // namespace
+
+std::string dataDir() {
+  static const std::string dir = [] {
+    const char* home = std::getenv("HOME");
+    std::string base = std::string(home && *home ? home : ".") + "/.local/share";
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) base = xdg;
+    return base + "/Mirelto";
+  }();
+  return dir;
+}
+
+void ensureDataDirs() { ensureDir(dataDir()); }
+
+std::string dateString(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];  // room for any int the compiler imagines, though each field has two digits
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%02d", tm.tm_mday, tm.tm_mon + 1, (tm.tm_year + 1900) % 100);
+  return buf;
+}
+
+std::string todayString() { return dateString(std::time(nullptr)); }
+
+// [SECTION] Settings
+
+Settings loadSettings() {
+  Settings s;
+  doc::Value v = readFile("settings.json");
+  if (v.kind != doc::Value::Object) return s;
+
+  const doc::Value& language = v["language"];
+  if (language.kind == doc::Value::String) s.language = language.text;
+  // A volume that is not finite would poison the mixer's arithmetic; treat it as absent.
+  auto volume = [&v](const char* key, double& field) {
+    const doc::Value& m = v[key];
+    if (m.kind == doc::Value::Number && std::isfinite(m.number)) field = m.number;
+  };
+  volume("musicVolume", s.musicVolume);
+  volume("sfxVolume", s.sfxVolume);
+  auto flag = [&v](const char* key, bool& field) {
+    const doc::Value& m = v[key];
+    if (m.kind == doc::Value::Bool) field = m.boolean;
+  };
+  flag("fullscreen", s.fullscreen);
+  flag("maximized", s.maximized);
+  // asInt gives its argument back for anything that is not a number.
+  s.windowX = v["windowX"].asInt(s.windowX);
+  s.windowY = v["windowY"].asInt(s.windowY);
+  s.windowW = std::max(640, v["windowW"].asInt(s.windowW));
+  s.windowH = std::max(480, v["windowH"].asInt(s.windowH));
+  return s;
+}
+
+void saveSettings(const Settings& s) {
+  doc::Value v;
+  v.kind = doc::Value::Object;
+  v.members["language"] = string(s.language);
+  v.members["musicVolume"] = number(s.musicVolume);
+  v.members["sfxVolume"] = number(s.sfxVolume);
+  v.members["fullscreen"] = boolean(s.fullscreen);
+  v.members["maximized"] = boolean(s.maximized);
+  v.members["windowX"] = number(s.windowX);
+  v.members["windowY"] = number(s.windowY);
+  v.members["windowW"] = number(s.windowW);
+  v.members["windowH"] = number(s.windowH);
+  // Saved on every frame while a volume slider moves: a flush to disk would stall the frame.
+  writeFile("settings.json", v, doc::Durability::Fast);
+}
+
+// [SECTION] Level progress
+
+int loadMaxLevel() {
+  doc::Value v = readFile("progress.json");
+  if (v.kind != doc::Value::Object) return 1;
+  return std::clamp(v["maxLevel"].asInt(1), 1, kMaxStoredLevel);
+}
+
+void saveMaxLevel(int level) {
+  if (loadMaxLevel() >= level) return;
+  doc::Value v;
+  v.kind = doc::Value::Object;
+  v.members["maxLevel"] = number(level);
+  writeFile("progress.json", v, doc::Durability::Synced);
+}
+
+std::vector<int> checkpoints() {
+  const int m = loadMaxLevel();
+  std::vector<int> list{1};
+  list.reserve(1 + static_cast<size_t>(m / 10));
+  for (int c = 10; c <= m; c += 10) list.push_back(c);
+  return list;
+}
+
+// [SECTION] Highscores
+
+namespace {
+
+void sortAndTrim(std::vector<ScoreEntry>& table) {
+  // Stable: of equal scores the earlier result stays above, and a newcomer tying the tenth falls out.
+  std::stable_sort(table.begin(), table.end(),
+                   [](const ScoreEntry& a, const ScoreEntry& b) { return a.score > b.score; });
+  if (table.size() > kMaxScores) table.resize(kMaxScores);
+}
+
+}  // namespace
+
+std::vector<ScoreEntry> loadScores() {
+  doc::Value v = readFile("scores.json");
+  // Older files held the bare array; current ones wrap it in "scores".
+  const doc::Value& list = v.kind == doc::Value::Array ? v : v["scores"];
+  std::vector<ScoreEntry> table;
+  if (list.kind != doc::Value::Array) return table;
+  for (const doc::Value& e : list.items) {
+    if (e.kind != doc::Value::Object) continue;
+    const doc::Value& date = e["date"];
+    table.push_back({e["score"].asInt(0), e["level"].asInt(0),
+                     date.kind == doc::Value::String ? date.text : "--.--.--"});
+  }
+  sortAndTrim(table);
+  return table;
+}
+
+void recordScore(int score, int level) {
+  saveMaxLevel(level);
+  std::vector<ScoreEntry> table = loadScores();
+  table.push_back({score, level, todayString()});
+  sortAndTrim(table);
+
+  doc::Value list;
+  list.kind = doc::Value::Array;
+  list.items.reserve(table.size());
+  for (const ScoreEntry& e : table) {
+    doc::Value entry;
+    entry.kind = doc::Value::Object;
+    entry.members["score"] = number(e.score);
+    entry.members["level"] = number(e.level);
+    entry.members["date"] = string(e.date);
+    list.items.push_back(std::move(entry));
+  }
+  doc::Value v;
+  v.kind = doc::Value::Object;
+  v.members["scores"] = std::move(list);
+  writeFile("scores.json", v, doc::Durability::Synced);
+}
+
+}  // namespace store

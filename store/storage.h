@@ -1,6 +1,7 @@
 // The per-user data folder and the files in it: settings, level progress, highscores.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@ std::string dataDir();
 void ensureDataDirs();
 // Today's local date as dd.mm.yy.
 std::string todayString();
+// The local date of t as dd.mm.yy; todayString is this of the current time.
+std::string dateString(std::time_t t);
+
+// [SECTION] Settings: saved on every change, so through the fast write path.
 
 struct Settings {
   std::string language;
@@ -28,5 +33,35 @@ struct Settings {
 
 Settings loadSettings();
 void saveSettings(const Settings& s);
+
+// [SECTION] Level progress: the highest level reached, flushed to disk on every raise.
+
+// A stored maximum is read as at most this: no player gets near it, and a hand-edited huge value
+// must not turn checkpoints() into a list of millions.
+constexpr int kMaxStoredLevel = 10000;
+
+// The stored maximum, at least 1.
+int loadMaxLevel();
+// Raises the stored maximum to level if that is higher; otherwise writes nothing.
+void saveMaxLevel(int level);
+// 1, then every multiple of 10 up to the stored maximum.
+std::vector<int> checkpoints();
+
+// [SECTION] Highscores: the ten best results, flushed to disk on every recording.
+
+struct ScoreEntry {
+  int score = 0;
+  int level = 0;
+  std::string date;
+
+  bool operator==(const ScoreEntry&) const = default;
+};
+
+constexpr size_t kMaxScores = 10;
+
+// The stored table, best first (ties in file order), at most kMaxScores entries.
+std::vector<ScoreEntry> loadScores();
+// Raises the level progress to level, then adds the result and keeps the best kMaxScores.
+void recordScore(int score, int level);
 
 }  // namespace store
