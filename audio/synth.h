@@ -1,0 +1,54 @@
+// Internal to the audio subsystem: the shared audio state, the synthesis primitives and the effect formulas.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "audio/audio.h"
+
+struct Mix_Chunk;
+
+namespace audio {
+
+// The chunk plays straight out of pcm's storage, so pcm must not grow or be reallocated while
+// the chunk exists. Moving a Sound is fine: a moved vector keeps its buffer.
+struct Sound {
+  std::vector<int16_t> pcm;
+  Mix_Chunk* chunk = nullptr;
+};
+
+struct State {
+  bool open = false;
+  double musicLevel = 0.35;
+  double sfxLevel = 1.0;
+  int rate = 22050;
+  int channels = 1;
+  uint16_t format = 0x8010;  // signed 16-bit little-endian
+  std::map<Sfx, Sound> effects;
+  std::array<Sound, 5> music;
+  int currentTrack = -1;
+  bool musicOn = false;
+};
+
+State& st();
+
+// Music owns this mixer channel; effects take the other fifteen.
+constexpr int kMusicChannel = 0;
+
+// A 0..1 level as a mixer volume (0..128), truncated.
+int mixVolume(double level);
+
+// Mono samples in -1..1 at st().rate.
+std::vector<double> tone(double f0, double seconds, double f1, double amp);
+std::vector<double> chord(const std::vector<double>& freqs, double seconds);
+// Converts to 16 bits on st().channels channels; the chunk stays null while no device is open.
+Sound makeSound(const std::vector<double>& samples);
+// Frees the chunk first, then the buffer it points into.
+void freeSound(Sound& s);
+
+// The samples of one effect; an unknown value gives one silent sample.
+std::vector<double> effectSamples(Sfx sfx);
+
+}  // namespace audio
