@@ -20,30 +20,36 @@ const std::vector<Cell>& baseCells(Shape shape) {
   }
 }
 
-std::vector<Cell> cellsForOrientation(Shape shape, int rotation, const std::vector<int>& pips) {
-  std::vector<Cell> cells = baseCells(shape);
+CellList orientedCells(Shape shape, int rotation, const std::vector<int>& pips) {
+  const std::vector<Cell>& base = baseCells(shape);
+  CellList out;
+  out.count = static_cast<int>(base.size());
   int turns = rotation % 4;
   if (turns < 0) turns += 4;
   int minR = INT_MAX;
   int minC = INT_MAX;
-  for (Cell& c : cells) {
+  for (int k = 0; k < out.count; ++k) {
+    Cell c = base[k];
     // (dr, dc) -> (dc, -dr) turns clockwise on screen because rows grow downward.
     for (int t = 0; t < turns; ++t) c = Cell{c.dc, -c.dr, 0};
     minR = std::min(minR, c.dr);
     minC = std::min(minC, c.dc);
+    out.cells[k] = c;
   }
-  for (std::size_t k = 0; k < cells.size(); ++k) {
-    Cell& c = cells[k];
+  for (int k = 0; k < out.count; ++k) {
+    Cell& c = out.cells[k];
     c.dr -= minR;
     c.dc -= minC;
     // Short pip vectors repeat their first count, so a Line3 {2, 5} reads 2, 5, 2.
-    c.pips = k < pips.size() ? pips[k] : (pips.empty() ? 1 : pips[0]);
+    const std::size_t i = static_cast<std::size_t>(k);
+    c.pips = i < pips.size() ? pips[i] : (pips.empty() ? 1 : pips[0]);
   }
-  return cells;
+  return out;
 }
 
-std::vector<Cell> cellsOf(const Stone& stone) {
-  return cellsForOrientation(stone.shape, stone.rotation, stone.pips);
+std::vector<Cell> cellsForOrientation(Shape shape, int rotation, const std::vector<int>& pips) {
+  const CellList cells = orientedCells(shape, rotation, pips);
+  return std::vector<Cell>(cells.begin(), cells.end());
 }
 
 int pipSum(const Stone& stone) { return std::accumulate(stone.pips.begin(), stone.pips.end(), 0); }

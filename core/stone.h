@@ -48,8 +48,20 @@ const std::vector<Cell>& baseCells(Shape shape);
 // bounding box starts at the origin, each with its pip count. Base-table order.
 std::vector<Cell> cellsForOrientation(Shape shape, int rotation, const std::vector<int>& pips);
 
-// Convenience for a stone's current cells.
-std::vector<Cell> cellsOf(const Stone& stone);
+// The same cells without a heap allocation, for the match and placement loops that
+// look at every stone several times per event.
+struct CellList {
+  Cell cells[4];
+  int count = 0;
+  const Cell* begin() const { return cells; }
+  const Cell* end() const { return cells + count; }
+  int size() const { return count; }
+  const Cell& operator[](int k) const { return cells[k]; }
+};
+CellList orientedCells(Shape shape, int rotation, const std::vector<int>& pips);
+inline CellList orientedCells(const Stone& stone) {
+  return orientedCells(stone.shape, stone.rotation, stone.pips);
+}
 
 // Total of all pips; 0 for none.
 int pipSum(const Stone& stone);
