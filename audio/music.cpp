@@ -44,8 +44,7 @@ int trackIndex(int n) {
   return static_cast<int>(((static_cast<long long>(n) - 1) % count + count) % count);
 }
 
-std::vector<double> renderTrack(int k) {
-  const TrackDef& d = tracks()[static_cast<size_t>(k)];
+std::vector<double> renderTrack(const TrackDef& d) {
   const double twoPi = 2.0 * std::numbers::pi;
   const int rate = st().rate;
   const double beat = 60.0 / d.bpm;
@@ -89,7 +88,7 @@ void startMusic(int n) {
   // The buffer is only ever written while no chunk points into it.
   if (!slot.chunk) {
     freeSound(slot);
-    slot = makeSound(renderTrack(k));
+    slot = makeSound(renderTrack(tracks()[static_cast<size_t>(k)]));
   }
   s.currentTrack = k;
   if (!slot.chunk) {

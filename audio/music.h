@@ -18,7 +18,7 @@ struct TrackDef {
 const std::vector<TrackDef>& tracks();
 // Level n plays loop (n - 1) mod 5, for any integer n.
 int trackIndex(int n);
-// Sixteen beats of track k at st().rate, mono.
-std::vector<double> renderTrack(int k);
+// Sixteen beats of one loop at st().rate, mono.
+std::vector<double> renderTrack(const TrackDef& d);
 
 }  // namespace audio

@@ -1,0 +1,232 @@
+// Sound synthesis at the sample level, with no audio device: lengths, conversion, formulas, music loops.
+#include "audio/synth.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "audio/music.h"
+
+namespace {
+
+using audio::Sfx;
+
+double sine(double f, double t) { return std::sin(2 * std::numbers::pi * f * t); }
+
+// Synthesis reads the device format from the audio state; these tests pretend one without opening it.
+class Synth : public ::testing::Test {
+ protected:
+  void useFormat(int rate, int channels) {
+    audio::st().rate = rate;
+    audio::st().channels = channels;
+  }
+  void SetUp() override { ASSERT_FALSE(audio::st().open); }
+  void TearDown() override { useFormat(22050, 1); }
+};
+
+struct EffectLength {
+  Sfx sfx;
+  size_t frames22050;
+  size_t frames44100;
+};
+
+// Sample frames are rate × length, truncated: Match and Denied lose half a frame at 22050 Hz.
+const EffectLength kEffectLengths[] = {
+    {Sfx::Pick, 882, 1764},        {Sfx::Drop, 1764, 3528},    {Sfx::Rotate, 2646, 5292},
+    {Sfx::Match, 5512, 11025},     {Sfx::Burst, 3969, 7938},   {Sfx::Fanfare, 17640, 35280},
+    {Sfx::Fuse, 11025, 22050},     {Sfx::Denied, 3307, 6615},  {Sfx::Explosion, 13230, 26460},
+    {Sfx::Lost, 26460, 52920},     {Sfx::NextLevel, 8820, 17640}, {Sfx::Tick, 1764, 3528},
+};
+
+TEST_F(Synth, EffectLengthsFollowTheDeviceRate) {
+  for (const EffectLength& e : kEffectLengths) {
+    SCOPED_TRACE(static_cast<int>(e.sfx));
+    useFormat(22050, 1);
+    EXPECT_EQ(audio::effectSamples(e.sfx).size(), e.frames22050);
+    EXPECT_EQ(audio::makeSound(audio::effectSamples(e.sfx)).pcm.size(), e.frames22050);
+    useFormat(44100, 2);
+    EXPECT_EQ(audio::makeSound(audio::effectSamples(e.sfx)).pcm.size(), 2 * e.frames44100);
+  }
+}
+
+TEST_F(Synth, EveryChannelCarriesTheSameSignal) {
+  useFormat(44100, 2);
+  const audio::Sound pick = audio::makeSound(audio::effectSamples(Sfx::Pick));
+  ASSERT_EQ(pick.pcm.size(), 2u * 1764);  // still 0.04 s
+  int loud = 0;
+  for (size_t i = 0; i < pick.pcm.size(); i += 2) {
+    ASSERT_EQ(pick.pcm[i], pick.pcm[i + 1]) << "frame " << i / 2;
+    if (std::abs(pick.pcm[i]) > 1000) ++loud;
+  }
+  EXPECT_GT(loud, 100);
+  // No device is open, so there is nothing to play the samples through.
+  EXPECT_EQ(pick.chunk, nullptr);
+}
+
+TEST_F(Synth, MakeSoundClampsAndTruncatesTowardZero) {
+  struct Case {
+    double in;
+    int16_t out;
+  };
+  const Case cases[] = {
+      {-2.0, -32767}, {-1.0, -32767}, {-0.99999, -32766}, {-0.5, -16383}, {-1e-5, 0}, {0.0, 0},
+      {1e-5, 0},      {0.5, 16383},   {0.99999, 32766},   {1.0, 32767},   {1.5, 32767},
+  };
+  useFormat(48000, 3);
+  std::vector<double> in;
+  for (const Case& c : cases) in.push_back(c.in);
+  const audio::Sound s = audio::makeSound(in);
+  ASSERT_EQ(s.pcm.size(), 3 * in.size());
+  for (size_t i = 0; i < std::size(cases); ++i)
+    for (size_t ch = 0; ch < 3; ++ch) EXPECT_EQ(s.pcm[3 * i + ch], cases[i].out) << "input " << cases[i].in;
+
+  EXPECT_TRUE(audio::makeSound({}).pcm.empty());
+}
+
+TEST_F(Synth, ZeroLengthSoundIsOneSilentSample) {
+  EXPECT_EQ(audio::tone(440, 0, 440, 1), std::vector<double>{0.0});
+  EXPECT_EQ(audio::chord({440}, 0.00001), std::vector<double>{0.0});
+}
+
+TEST_F(Synth, FormulasAtChosenSamples) {
+  const double rate = 22050;
+  // Pick: the swept frequency multiplies absolute time, it is not integrated into a phase.
+  {
+    const auto s = audio::effectSamples(Sfx::Pick);
+    for (int i : {1, 300, 700, 881}) {
+      const double h = i / 882.0, t = i / rate;
+      EXPECT_NEAR(s[i], 0.3 * (1 - h) * (1 - h) * sine(1200 + 200 * h, t), 1e-12) << i;
+    }
+  }
+  // Match: the notes are averaged under a parabolic decay.
+  {
+    const auto s = audio::effectSamples(Sfx::Match);
+    for (int i : {17, 2000, 5000}) {
+      const double h = i / 5512.0, t = i / rate;
+      const double mean = (sine(523, t) + sine(659, t) + sine(784, t)) / 3;
+      EXPECT_NEAR(s[i], mean * (1 - h * h) * 0.4, 1e-12) << i;
+    }
+  }
+  // Rotate: inside the click and after it.
+  {
+    const auto s = audio::effectSamples(Sfx::Rotate);
+    for (int i : {100, 1500}) {
+      const double h = i / 2646.0, t = i / rate;
+      const double click = h < 0.15 ? (1 - h / 0.15) * sine(2000, t) * 0.5 : 0;
+      const double body = sine(400 + 300 * h, t) * h * (1 - h);
+      const double env = h < 0.1 ? h / 0.1 : 1 - (h - 0.1) / 0.9;
+      EXPECT_NEAR(s[i], (body * 0.4 + click) * env, 1e-12) << i;
+    }
+  }
+  // Fanfare: the first two notes overlap between 20 % and 25 %; the last fifth is silent.
+  {
+    const auto s = audio::effectSamples(Sfx::Fanfare);
+    const int i = 3900;  // h ≈ 0.221
+    const double h = i / 17640.0, t = i / rate;
+    auto note = [&](double p, double f) {
+      return (p < 0.1 ? p / 0.1 : 1 - (p - 0.1) / 0.9) * (0.3 * sine(f, t) + 0.1 * sine(2 * f, t));
+    };
+    EXPECT_NEAR(s[i], note(h * 4, 523) + note((h - 0.2) * 4, 659), 1e-12);
+    for (size_t j = 14113; j < s.size(); ++j) ASSERT_EQ(s[j], 0.0) << j;
+  }
+  // Lost: at its very end the fourth note is cut off near 0.47 of its envelope, over the drone.
+  {
+    const auto s = audio::effectSamples(Sfx::Lost);
+    const int i = 26459;
+    const double h = i / 26460.0, t = i / rate;
+    const double p = (h - 0.75) / 0.45;
+    const double g = 1 - (p - 0.05) / 0.95;
+    EXPECT_NEAR(g, 0.47, 0.01);
+    EXPECT_NEAR(s[i], g * (0.25 * sine(196, t) + 0.08 * sine(235.2, t)) + sine(60, t) * (1 - h) * 0.1, 1e-12);
+  }
+}
+
+// The first uniform(a, b) of a freshly seeded standard engine, drawn independently of the audio code.
+double firstUniform(uint32_t seed, double a, double b) {
+  std::mt19937 rng(seed);
+  return std::uniform_real_distribution<double>(a, b)(rng);
+}
+
+TEST_F(Synth, NoisyEffectsRepeatExactly) {
+  const Sfx noisy[] = {Sfx::Burst, Sfx::Fuse, Sfx::Explosion};
+  std::vector<std::vector<double>> first;
+  for (Sfx sfx : noisy) first.push_back(audio::effectSamples(sfx));
+  // Built again in another order, they must not have shared an engine.
+  EXPECT_EQ(audio::effectSamples(Sfx::Explosion), first[2]);
+  EXPECT_EQ(audio::effectSamples(Sfx::Burst), first[0]);
+  EXPECT_EQ(audio::effectSamples(Sfx::Fuse), first[1]);
+
+  // At t = 0 every sine is 0, so the first sample is pure noise from the fixed seed.
+  EXPECT_DOUBLE_EQ(first[0][0], firstUniform(42, -1, 1) * 0.3 * 0.5);
+  EXPECT_DOUBLE_EQ(first[2][0], firstUniform(77, -1, 1) * 0.7);
+  std::mt19937 fuse(99);
+  const double hiss = std::uniform_real_distribution<double>(-1, 1)(fuse) * 0.15;
+  const double chance = std::uniform_real_distribution<double>(0, 1)(fuse);
+  const double crackle = chance < 0.02 ? std::uniform_real_distribution<double>(-0.2, 0.2)(fuse) : 0;
+  EXPECT_DOUBLE_EQ(first[1][0], crackle + hiss);
+}
+
+TEST_F(Synth, TracksLastSixteenBeats) {
+  struct Case {
+    int rate;
+    size_t frames[5];
+  };
+  // 100, 120, 80, 110 and 90 beats per minute.
+  const Case cases[] = {
+      {22050, {211680, 176400, 264600, 192436, 235200}},
+      {44100, {423360, 352800, 529200, 384872, 470400}},
+  };
+  for (const Case& c : cases) {
+    useFormat(c.rate, 1);
+    for (size_t k = 0; k < 5; ++k)
+      EXPECT_EQ(audio::renderTrack(audio::tracks()[k]).size(), c.frames[k]) << "track " << k << " at " << c.rate;
+  }
+}
+
+TEST_F(Synth, TrackThreeRestsOnSixBeats) {
+  const audio::TrackDef& d = audio::tracks()[3];
+  audio::TrackDef accompaniment = d;
+  accompaniment.leadGain = 0;
+  const auto full = audio::renderTrack(d);
+  const auto plain = audio::renderTrack(accompaniment);
+  ASSERT_EQ(full.size(), plain.size());
+
+  const double beat = 60.0 / 110;
+  std::vector<int> silentLeadBeats;
+  for (int b = 0; b < 16; ++b) {
+    const size_t from = static_cast<size_t>(std::ceil(b * beat * 22050)) + 1;
+    const size_t to = std::min(full.size(), static_cast<size_t>((b + 1) * beat * 22050) - 1);
+    bool same = true;
+    for (size_t i = from; i < to && same; ++i) same = full[i] == plain[i];
+    if (same) silentLeadBeats.push_back(b + 1);
+  }
+  EXPECT_EQ(silentLeadBeats, (std::vector<int>{2, 4, 7, 10, 12, 15}));
+}
+
+TEST_F(Synth, TrackSampleSumsBassPadAndTriangleLead) {
+  // Track 3, beat 6 (second bar): melody 523 Hz over the chord 220 277 329 and a 110 Hz bass.
+  const auto s = audio::renderTrack(audio::tracks()[3]);
+  const int i = 62000;
+  const double t = i / 22050.0, beat = 60.0 / 110;
+  const double w = t / beat - 5;
+  ASSERT_GT(w, 0.1);
+  const double phi = 523 * t - std::floor(523 * t);
+  const double tri = phi < 0.5 ? 4 * phi - 1 : 3 - 4 * phi;
+  const double lead = tri * (1 - (w - 0.1) / 0.9) * 0.15;
+  const double pad = (sine(220, t) + sine(277, t) + sine(329, t)) * 0.06;
+  EXPECT_NEAR(s[i], sine(110, t) * 0.08 + pad + lead, 1e-12);
+}
+
+TEST(TrackIndex, EveryLevelMapsIntoTheFiveLoops) {
+  struct Case {
+    int level, track;
+  };
+  const Case cases[] = {{1, 0}, {2, 1}, {5, 4}, {6, 0}, {11, 0}, {0, 4}, {-4, 0}, {-5, 4},
+                        {INT_MIN, 1}, {INT_MAX, 1}};
+  for (const Case& c : cases) EXPECT_EQ(audio::trackIndex(c.level), c.track) << c.level;
+}
+
+}  // namespace
