@@ -79,7 +79,7 @@ const Entry kEntries_cs[kEntryCount] = {
     {"trophies.reachLevel10", "Dosáhni úrovně 10 a získej první!"},
     {"trophies.title", "TROFEJE"},
     {"won.completed", "HOTOVO!"},
-    {"won.inMovesFormat", "počet tahů: {{a}}"},
+    {"won.inMovesFormat", "Počet tahů: {{a}}"},
     {"won.levelFormat", "ÚROVEŇ {{a}}"},
     {"won.newTrophy", "NOVÁ TROFEJ!"},
     {"won.nextLevel", "DALŠÍ ÚROVEŇ"},

@@ -79,7 +79,7 @@ const Entry kEntries_ro[kEntryCount] = {
     {"trophies.reachLevel10", "Atinge nivelul 10 pentru primul!"},
     {"trophies.title", "TROFEE"},
     {"won.completed", "COMPLETAT!"},
-    {"won.inMovesFormat", "mutări: {{a}}"},
+    {"won.inMovesFormat", "Mutări: {{a}}"},
     {"won.levelFormat", "NIVELUL {{a}}"},
     {"won.newTrophy", "TROFEU NOU!"},
     {"won.nextLevel", "NIVELUL URMĂTOR"},
