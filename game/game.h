@@ -1,0 +1,164 @@
+// The game controller: board, settings, random engine, screens and every piece of play state.
+#pragma once
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/board.h"
+#include "store/storage.h"
+#include "ui/background.h"
+#include "ui/fireworks.h"
+#include "ui/particles.h"
+
+namespace ui {
+
+struct Ctx;
+
+// A score text flying from where the points were made towards the HUD's score display.
+struct FloatToken {
+  double x = 0, y = 0;
+  double fromX = 0, fromY = 0;
+  double toX = 0, toY = 0;
+  std::string text;
+  unsigned color = 0xffffff;
+  double life = 0;
+  double duration = 0;
+};
+
+struct Game {
+  enum Screen : int {
+    Ready = 0,
+    Playing = 1,
+    Won = 2,
+    GameOver = 3,
+    Highscores = 4,
+    Help = 5,
+    Trophies = 6,
+    Settings = 7,
+  };
+
+  Screen screen = Ready;
+  Screen returnScreen = Ready;  // where Escape leaves the settings screen to
+  mi::Board board;              // board.score is the player's points, kept from level to level
+  store::Settings settings;
+  std::mt19937 rng;  // all randomness of play; seed it and a run repeats exactly
+  int level = 1;
+  Particles particles;
+  StoneBackdrop backdrop;
+  Fireworks fireworks;
+  std::vector<FloatToken> tokens;
+  std::vector<int> dissolving;  // ids whose vanish animation runs, in arrival order, no duplicates
+
+  // [SECTION] Layout, in logical pixels
+  double viewW = 0, viewH = 0;
+  double unit = 1.0;  // min(viewW, viewH) / 160
+  double cell = 0;
+  double boardW = 0, boardH = 0;
+  double hudH = 0;
+  double boardX = 0, boardY = 0;
+  bool boardScrolls = false;
+
+  // [SECTION] Mouse play
+  int heldId = -1;
+  bool heldFromStack = false;
+  int heldOrigRow = 0, heldOrigCol = 0;  // -1, -1 for a stone taken from the stack
+  int heldOrigRotation = 0;
+  double dragX = 0, dragY = 0;
+  double grabDX = 0, grabDY = 0;  // pointer minus the held stone's top-left corner
+  bool dragMoved = false;         // the pointer passed 6 px since the press
+  bool panning = false;
+  double pressX = 0, pressY = 0;
+  int pressedId = -1;
+  bool pressActive = false;
+
+  // [SECTION] Level state
+  bool paused = false;
+  bool movePending = false;  // matches are looked for once nothing animates
+  double timeLeft = 0;
+  double timeTotal = 0;
+  int lastTickSecond = -1;
+  bool lostByTime = false;
+  double dynamiteTimer = 0;
+  double undoGrace = 0;  // the stuck test waits this long after an undo
+  int hintIdA = -1, hintIdB = -1;
+  double hintTime = 0;
+  bool waterAiming = false;  // the next click on a burning stone puts it out
+  bool autoActive = false;
+  bool autoPaid = false;
+  double autoTimer = 0;
+  double autoStallTime = 0;
+
+  // [SECTION] Demonstration
+  double idleTime = 0;
+  bool attract = false;
+  int attractSection = 0;  // 0 highscores, 2 trophies, 1 the solver playing
+  double sectionTime = 0;
+
+  // The program's one controller. Tests may construct their own; construction reads the
+  // settings from the data folder.
+  static Game* instance();
+  Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // [SECTION] State, screens and top-level update (game.cpp)
+  void update(Ctx& ctx);
+  void layout(const Ctx& ctx);
+  void recomputeBoardGeometry();
+  void clampScroll();
+  std::pair<int, int> screenToGrid(double x, double y) const;  // the cell whose corner is nearest
+  std::pair<int, int> cellUnder(double x, double y) const;
+  void handleKeys(Ctx& ctx);
+  void backToMenu();
+  void openSettings();
+  void persistSettings();
+  const mi::Stone* held() const;
+  const mi::Stone* heldStone() const;
+  const mi::Stone* pressedStone() const;
+  const mi::Stone* hintA() const;
+  const mi::Stone* hintB() const;
+  bool isDissolving(int id) const;
+  bool hasBurningFuse() const;
+  // The upper edge of the board area; the HUD and its buttons lie above it.
+  double boardTop() const;
+
+  // [SECTION] Level lifecycle (level.cpp)
+  void startLevel(int n);
+  void endLevelWon();
+  void endLevelLost(bool timeUp);
+  void initIntroAnimation();
+
+  // [SECTION] Playing input (input.cpp)
+  void handlePlayingInput(Ctx& ctx);
+  void pickUpStone(mi::Stone* stone, double x, double y);
+  void dropHeldStone();
+  void rotateInPlace(mi::Stone* stone);
+
+  // [SECTION] Play update (play.cpp)
+  void updatePlaying(Ctx& ctx);
+  void addToken(double x, double y, const std::string& text, unsigned color, double duration);
+  void spawnRandomDynamite();
+
+  // [SECTION] Help actions (help.cpp)
+  void performUndo();
+  void performHint();
+  void performRetry();
+  void performBuyTime();
+  void performWater();
+  void toggleAuto();
+  void togglePause();
+
+  // [SECTION] Demonstration (attract.cpp)
+  void updateAttract(Ctx& ctx);
+  void leaveAttract();
+
+  // [SECTION] Solver and best placement (solver.cpp)
+  bool findBestPlacement(mi::Stone* stone, int row, int col, int* outRow, int* outCol);
+  void autoSolveStep();
+  // The hint's pair: the first two board stones, in board order, that could ever match.
+  bool findHintPair(int* idA, int* idB) const;
+};
+
+}  // namespace ui
