@@ -2,9 +2,12 @@
 #include "store/json.h"
 
 #include <fcntl.h>
+#include <locale.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -261,10 +264,12 @@ struct Parser {
       fail();
       return v;
     }
-    // The text's terminating zero stops strtod at the end of the string.
+    // The text's terminating zero stops strtod at the end of the string. The C locale keeps the
+    // decimal point a point whatever locale a library may set for the process.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
     const char* start = text.c_str() + pos;
     char* end = nullptr;
-    double d = std::strtod(start, &end);
+    double d = strtod_l(start, &end, cLocale);
     if (end == start) {
       fail();
       return v;
@@ -348,11 +353,13 @@ void dumpNumber(std::string& out, double x) {
     out += "null";
     return;
   }
+  // to_chars formats as printf's %lld and %.17g do in the C locale, whatever the process's locale.
+  std::to_chars_result r;
   if (std::floor(x) == x && std::fabs(x) < 1e15)
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(x));
+    r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(x));
   else
-    std::snprintf(buf, sizeof buf, "%.17g", x);
-  out += buf;
+    r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 17);
+  out.append(buf, r.ptr);
 }
 
 void dumpString(std::string& out, const std::string& s) {

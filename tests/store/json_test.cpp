@@ -55,7 +55,7 @@ void checkParse(const std::vector<ParseCase>& cases) {
   }
 }
 
-TEST(Parse, Structure) {
+TEST(JsonParse, Structure) {
   checkParse({
       {R"({"b":1,"a":[true,false,null]})", R"({"a":[true,false,null],"b":1})"},
       {" \t\r\n[ 1 ,\n2 ]\r\n ", "[1,2]"},
@@ -85,7 +85,7 @@ TEST(Parse, Structure) {
   });
 }
 
-TEST(Parse, TrailingBytesAndDuplicates) {
+TEST(JsonParse, TrailingBytesAndDuplicates) {
   checkParse({
       {R"({"a":1}xyz)", R"({"a":1})"},
       {"[1]]", "[1]"},
@@ -96,7 +96,7 @@ TEST(Parse, TrailingBytesAndDuplicates) {
   });
 }
 
-TEST(Parse, Escapes) {
+TEST(JsonParse, Escapes) {
   checkParse({
       {R"("a\"b\\c\/d\b\f\n\r\t")", R"("a\"b\\c/d\u0008\u000c\n\r\t")"},
       {R"("\u00e9")", "\"\xC3\xA9\""},
@@ -116,7 +116,7 @@ TEST(Parse, Escapes) {
   });
 }
 
-TEST(Parse, Numbers) {
+TEST(JsonParse, Numbers) {
   checkParse({
       {"1e2", "100"},
       {"0.1", "0.10000000000000001"},
@@ -138,7 +138,7 @@ TEST(Parse, Numbers) {
   });
 }
 
-TEST(Parse, DepthLimit) {
+TEST(JsonParse, DepthLimit) {
   checkParse({
       {nested(doc::kMaxDepth, "[", "", "]"), nested(doc::kMaxDepth, "[", "", "]")},
       {nested(doc::kMaxDepth + 1, "[", "", "]"), ""},
@@ -156,7 +156,7 @@ TEST(Parse, DepthLimit) {
 
 // [SECTION] Values and writing
 
-TEST(Value, Lookups) {
+TEST(JsonValue, Lookups) {
   Value v = doc::parse(R"({"a":{"b":[10,20]},"s":"x"})");
   EXPECT_EQ(v["a"]["b"][1].number, 20);
   EXPECT_EQ(&v["a"]["b"][2], &doc::kNull);
@@ -171,7 +171,7 @@ TEST(Value, Lookups) {
   EXPECT_FALSE(v["a"]["b"].has("0"));
 }
 
-TEST(Value, AsInt) {
+TEST(JsonValue, AsInt) {
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     double number;
@@ -201,7 +201,7 @@ Value number(double x) {
   return v;
 }
 
-TEST(Write, NumberForms) {
+TEST(JsonWrite, NumberForms) {
   struct Case {
     double x;
     const char* text;
@@ -221,7 +221,7 @@ TEST(Write, NumberForms) {
   for (const Case& c : cases) EXPECT_EQ(number(c.x).dump(), c.text) << c.x;
 }
 
-TEST(Write, StringsAndKeyOrder) {
+TEST(JsonWrite, StringsAndKeyOrder) {
   Value s;
   s.kind = Value::String;
   s.text = std::string("\t\n\r\"\\/\x08\x1f\x7f\xC3\xA9") + '\0';
@@ -251,12 +251,12 @@ Value handNested(int depth) {
   return root;
 }
 
-TEST(Write, RefusesWhatCannotBeReadBack) {
+TEST(JsonWrite, RefusesWhatCannotBeReadBack) {
   EXPECT_EQ(doc::parse(handNested(doc::kMaxDepth).dump()).dump(), handNested(doc::kMaxDepth).dump());
   EXPECT_EQ(handNested(doc::kMaxDepth + 1).dump(), "");
 }
 
-TEST(Value, DeepHandBuiltTreeIsDestroyedSafely) {
+TEST(JsonValue, DeepHandBuiltTreeIsDestroyedSafely) {
   // Recursive destruction of this many levels would overflow the stack.
   Value deep = handNested(200000);
   int depth = 0;
@@ -270,7 +270,7 @@ TEST(Value, DeepHandBuiltTreeIsDestroyedSafely) {
 
 // [SECTION] Files
 
-TEST(Files, ParseFile) {
+TEST(JsonFiles, ParseFile) {
   storetest::TempDir dir;
   Value out = number(7);
   EXPECT_FALSE(doc::parseFile(dir / "missing.json", &out));
@@ -359,7 +359,7 @@ TEST_P(AtomicWrite, FullDiskKeepsTheOldFile) {
   EXPECT_FALSE(exists(path + ".tmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Durability, AtomicWrite,
+INSTANTIATE_TEST_SUITE_P(Store, AtomicWrite,
                          testing::Values(doc::Durability::Fast, doc::Durability::Synced),
                          [](const auto& info) {
                            return info.param == doc::Durability::Fast ? "Fast" : "Synced";
