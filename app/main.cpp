@@ -1,2 +1,456 @@
-// Placeholder until the frame loop lands.
-int main() { return 0; }
+// Program entry and frame loop: command line, window and renderer, the frame context, shutdown.
+//
+// Index:
+//   [SECTION] Services the loop drives  - the one place the controller, texture cache and audio plug in
+//   [SECTION] Signals and clock
+//   [SECTION] Command line and window placement
+//   [SECTION] Frame loop
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "app/app.h"
+#include "app/crash_handler.h"
+#include "app/version.h"
+#include "store/storage.h"
+
+namespace {
+
+// [SECTION] Services the loop drives
+//
+// Everything the shell asks of the game controller (ui::Game), the texture cache (ui::gpu*), the
+// language and audio goes through these functions, so wiring a service in changes only its body
+// here. Until the controller exists the shell keeps the settings record itself and presents the
+// cleared frame.
+
+// The live settings record; becomes ui::Game::instance()->settings.
+store::Settings& settings() {
+  static store::Settings s;
+  return s;
+}
+
+// Becomes ui::Game::instance(), whose construction loads the settings.
+void createController() { settings() = store::loadSettings(); }
+
+// Becomes ui::Game::persistSettings().
+void persistSettings() { store::saveSettings(settings()); }
+
+// Becomes i18n::setLanguage(settings().language).
+void applyLanguage() {}
+
+// Becomes ui::gpuInit(renderer); audio::init(); audio::setMusicVolume(settings().musicVolume);
+// audio::setSfxVolume(settings().sfxVolume); audio::startMusic(1).
+void startServices(SDL_Renderer* /*renderer*/) {}
+
+// Becomes ui::gpuSetScale(scale); ui::gpuBeginFrame().
+void beginCompositorFrame(double /*scale*/) {}
+
+// Becomes ui::Game::instance()->update(ctx).
+void updateGame(ui::Ctx& /*ctx*/) {}
+
+// Become ui::gpuDrawCalls() and ui::gpuCacheSize() for the statistics line.
+int gpuDrawCalls() { return 0; }
+int gpuCacheSize() { return 0; }
+
+// Becomes ui::gpuShutdown(); audio::shutdown(), in that order.
+void stopServices() {}
+
+// Called from the termination signal handler: only async-signal-safe audio silencing may go here
+// (for example pausing the device through a flag the mixer callback reads). Leaving the device
+// open is acceptable, the process ends right after.
+void silenceAudioFromSignal() {}
+
+// [SECTION] Signals and clock
+
+volatile sig_atomic_t g_terminate = 0;
+
+void onTerminationSignal(int sig) {
+  if (g_terminate) {
+    // The player (or the session) insists: no second orderly shutdown.
+    silenceAudioFromSignal();
+    _Exit(128 + sig);
+  }
+  g_terminate = 1;
+}
+
+void installTerminationHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = onTerminationSignal;
+  sa.sa_flags = SA_RESTART;
+  // Blocking the others while one runs makes "first" and "second" signal follow arrival order.
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+// Seconds since the first call, from the monotonic clock.
+double nowSeconds() {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count() / 1e9;
+}
+
+// [SECTION] Command line and window placement
+
+// Answers "--version" and "--help", whichever comes first; true when the program should end.
+bool answerInfoOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("%s %s (Build %d)\n", app::kName, app::kVersion, app::kBuild);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf(
+          "%s %s — Steine-Puzzle\n"
+          "  --version    Version ausgeben\n"
+          "  --fullscreen im Vollbild starten\n"
+          "  --windowed   im Fenster starten\n",
+          app::kName, app::kVersion);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The last of "--fullscreen" and "--windowed" wins and becomes the stored preference too.
+void applyWindowOptions(int argc, char** argv, store::Settings& s) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--fullscreen") == 0) s.fullscreen = true;
+    if (std::strcmp(argv[i], "--windowed") == 0) s.fullscreen = false;
+  }
+}
+
+struct Placement {
+  int x, y, w, h;
+};
+
+constexpr int kNoPosition = -1000000;
+
+// The stored geometry, kept on display 0: room is left for window decorations and a top panel.
+Placement placeWindow(const store::Settings& s) {
+  Placement p{s.windowX, s.windowY, s.windowW, s.windowH};
+  const bool unplaced = s.windowX == kNoPosition || s.windowY == kNoPosition;
+  SDL_Rect b{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &b) != 0 || b.w <= 0) {
+    if (SDL_GetDisplayBounds(0, &b) != 0) b = SDL_Rect{0, 0, 0, 0};
+  }
+  if (b.w > 0 && b.h > 0) {
+    p.w = std::min(p.w, b.w - 20);
+    p.h = std::min(p.h, b.h - 60);
+    if (!unplaced) {
+      p.x = s.windowX < b.x ? b.x : std::min(s.windowX, b.x + b.w - p.w);
+      p.y = s.windowY < b.y + 30 ? b.y + 30 : std::min(s.windowY, b.y + b.h - p.h);
+    }
+  }
+  if (unplaced) p.x = p.y = SDL_WINDOWPOS_CENTERED;
+  return p;
+}
+
+// [SECTION] Frame loop
+
+// Everything the loop owns besides the frame context.
+struct Shell {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  cairo_surface_t* frameImage = nullptr;
+  SDL_Texture* frameTexture = nullptr;
+  int imageW = 0, imageH = 0;
+  bool appliedFullscreen = false;
+  double prevFrameStart = 0;
+  double prevMouseX = 0, prevMouseY = 0;
+  bool settingsDirty = false;
+  double lastSettingsSave = 0;
+  bool running = true;
+  bool statsOn = false;
+  double statsStart = 0;
+  int frames = 0;
+  double cpuSum = 0, presentSum = 0;
+};
+
+// Empties the input for a new frame but keeps the key list's storage, so an idle frame allocates nothing.
+void resetInput(ui::Ctx& ctx) {
+  std::vector<int> keys = std::move(ctx.in.keys);
+  keys.clear();
+  ctx.in = ui::Input{};
+  ctx.in.keys = std::move(keys);
+  ctx.clickTaken = false;
+}
+
+void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
+  store::Settings& s = settings();
+  switch (e.event) {
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      s.maximized = true;
+      sh.settingsDirty = true;
+      return;
+    case SDL_WINDOWEVENT_RESTORED:
+      s.maximized = false;
+      sh.settingsDirty = true;
+      return;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MOVED: {
+      // Only the plain window's geometry is worth keeping; a fullscreen, maximized or minimized
+      // window reports sizes and places that the player never chose.
+      const Uint32 flags = SDL_GetWindowFlags(sh.window);
+      if (s.fullscreen || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+      if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        s.windowW = e.data1;
+        s.windowH = e.data2;
+      } else {
+        s.windowX = e.data1;
+        s.windowY = e.data2;
+      }
+      sh.settingsDirty = true;
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void gatherEvents(Shell& sh, ui::Ctx& ctx) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.button == SDL_BUTTON_LEFT) ctx.in.pressed = true;
+        if (ev.button.button == SDL_BUTTON_RIGHT) ctx.in.rightPressed = true;
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.button == SDL_BUTTON_LEFT) ctx.in.released = true;
+        break;
+      case SDL_MOUSEWHEEL:
+        ctx.in.wheel += ev.wheel.y;
+        break;
+      case SDL_WINDOWEVENT:
+        handleWindowEvent(sh, ev.window);
+        break;
+      case SDL_KEYDOWN: {
+        const SDL_Keycode key = ev.key.keysym.sym;
+        if (key == SDLK_F11) {
+          settings().fullscreen = !settings().fullscreen;
+          persistSettings();
+        } else if (key == SDLK_q && (ev.key.keysym.mod & KMOD_CTRL)) {
+          sh.running = false;
+        } else {
+          ctx.in.keys.push_back(key);
+        }
+        break;
+      }
+      case SDL_QUIT:
+        sh.running = false;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void sampleMouseAndKeys(Shell& sh, ui::Ctx& ctx) {
+  int mx = 0, my = 0;
+  const Uint32 buttons = SDL_GetMouseState(&mx, &my);
+  ctx.in.mouseDown = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+  ctx.in.mouseX = mx;
+  ctx.in.mouseY = my;
+  ctx.in.mouseDX = mx - sh.prevMouseX;
+  ctx.in.mouseDY = my - sh.prevMouseY;
+  sh.prevMouseX = mx;
+  sh.prevMouseY = my;
+  const SDL_Keymod mod = SDL_GetModState();
+  ctx.in.ctrl = (mod & KMOD_CTRL) != 0;
+  ctx.in.shift = (mod & KMOD_SHIFT) != 0;
+}
+
+void destroyFrameImage(Shell& sh) {
+  if (sh.frameImage) cairo_surface_destroy(sh.frameImage);
+  if (sh.frameTexture) SDL_DestroyTexture(sh.frameTexture);
+  sh.frameImage = nullptr;
+  sh.frameTexture = nullptr;
+}
+
+// Premultiplied ARGB32 from cairo has the layout of ARGB8888, so the upload is a plain copy.
+void ensureFrameImage(Shell& sh, int pw, int ph) {
+  if (sh.frameImage && sh.imageW == pw && sh.imageH == ph) return;
+  destroyFrameImage(sh);
+  sh.frameImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+  sh.frameTexture =
+      SDL_CreateTexture(sh.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+  if (sh.frameTexture) {
+    // cairo's pixels are premultiplied, so "over" is ONE, ONE_MINUS_SRC_ALPHA.
+    const SDL_BlendMode over = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(sh.frameTexture, over) != 0)
+      SDL_SetTextureBlendMode(sh.frameTexture, SDL_BLENDMODE_BLEND);
+  }
+  sh.imageW = pw;
+  sh.imageH = ph;
+}
+
+double hiDpiScale(SDL_Window* window) {
+  int wPixels = 0, hPixels = 0, wPoints = 0, hPoints = 0;
+  SDL_GetWindowSizeInPixels(window, &wPixels, &hPixels);
+  SDL_GetWindowSize(window, &wPoints, &hPoints);
+  if (wPixels < 1 || wPoints < 1) return 1.0;
+  return static_cast<double>(wPixels) / wPoints;
+}
+
+void runFrame(Shell& sh, ui::Ctx& ctx) {
+  resetInput(ctx);
+  gatherEvents(sh, ctx);
+
+  // The one place where fullscreen changes take effect, whether from F11 or the settings screen.
+  if (settings().fullscreen != sh.appliedFullscreen) {
+    SDL_SetWindowFullscreen(sh.window, settings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sh.appliedFullscreen = settings().fullscreen;
+  }
+
+  sampleMouseAndKeys(sh, ctx);
+
+  int pw = 0, ph = 0;
+  SDL_GetRendererOutputSize(sh.renderer, &pw, &ph);
+  if (pw <= 0 || ph <= 0) {
+    // Minimized on some systems: nothing to draw and no clock advances. Still honour a request to
+    // end, and wait for events instead of spinning, since no vsync paces an undrawn frame.
+    if (g_terminate || ctx.quit) sh.running = false;
+    SDL_WaitEventTimeout(nullptr, 10);
+    return;
+  }
+
+  const double scale = hiDpiScale(sh.window);
+  ensureFrameImage(sh, pw, ph);
+
+  cairo_t* cr = cairo_create(sh.frameImage);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_scale(cr, scale, scale);
+  ctx.cr = cr;
+  ctx.width = pw / scale;
+  ctx.height = ph / scale;
+
+  const double now = nowSeconds();
+  ctx.time = now;
+  // A stall (window dragged, system suspended) must not make animations or the level clock jump.
+  ctx.dt = std::min(now - sh.prevFrameStart, 0.1);
+
+  const double cpuStart = nowSeconds();
+  beginCompositorFrame(scale);
+  SDL_SetRenderDrawColor(sh.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(sh.renderer);
+
+  updateGame(ctx);
+
+  cairo_destroy(cr);
+  ctx.cr = nullptr;
+  cairo_surface_flush(sh.frameImage);
+  const double cpuEnd = nowSeconds();
+
+  // Whatever the call order above, cairo's drawing lies over everything the compositor drew.
+  if (sh.frameTexture && cairo_surface_status(sh.frameImage) == CAIRO_STATUS_SUCCESS) {
+    SDL_UpdateTexture(sh.frameTexture, nullptr, cairo_image_surface_get_data(sh.frameImage),
+                      cairo_image_surface_get_stride(sh.frameImage));
+    SDL_RenderCopy(sh.renderer, sh.frameTexture, nullptr, nullptr);
+  }
+  SDL_RenderPresent(sh.renderer);
+  const double frameEnd = nowSeconds();
+
+  if (sh.statsOn) {
+    sh.frames += 1;
+    sh.cpuSum += cpuEnd - cpuStart;
+    sh.presentSum += frameEnd - cpuEnd;
+    if (frameEnd - sh.statsStart >= 1.0) {
+      std::fprintf(stderr, "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d\n",
+                   sh.frames, 1000 * sh.cpuSum / sh.frames, 1000 * sh.presentSum / sh.frames, gpuDrawCalls(),
+                   gpuCacheSize(), pw, ph);
+      sh.frames = 0;
+      sh.cpuSum = sh.presentSum = 0;
+      sh.statsStart = frameEnd;
+    }
+  }
+
+  // A geometry change after a quiet spell is saved at once; a drag saves at most every 2 seconds.
+  if (sh.settingsDirty && ctx.time - sh.lastSettingsSave > 2.0) {
+    persistSettings();
+    sh.lastSettingsSave = ctx.time;
+    sh.settingsDirty = false;
+  }
+
+  sh.prevFrameStart = now;
+  if (g_terminate || ctx.quit) sh.running = false;
+}
+
+void printVideoLine(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::printf("[video] Treiber %s, Renderer %s%s%s\n", driver ? driver : "?", info.name ? info.name : "?",
+              (info.flags & SDL_RENDERER_ACCELERATED) ? " (beschleunigt)" : " (Software!)",
+              (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ", ohne vsync");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (answerInfoOption(argc, argv)) return 0;
+
+  crash::install();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  installTerminationHandlers();
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  store::ensureDataDirs();
+  createController();
+  applyWindowOptions(argc, argv, settings());
+  applyLanguage();
+
+  Shell sh;
+  const Placement place = placeWindow(settings());
+  sh.window = SDL_CreateWindow(app::kName, place.x, place.y, place.w, place.h,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!sh.window) {
+    std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(sh.window, 640, 480);
+  if (settings().maximized) SDL_MaximizeWindow(sh.window);
+  if (settings().fullscreen) SDL_SetWindowFullscreen(sh.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sh.renderer) sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sh.renderer) {
+    std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
+    return 1;
+  }
+  printVideoLine(sh.renderer);
+  startServices(sh.renderer);
+
+  ui::Ctx ctx;
+  sh.prevFrameStart = nowSeconds();
+  sh.appliedFullscreen = settings().fullscreen;
+  sh.statsOn = std::getenv("MIRELTO_STATS") != nullptr;
+  sh.statsStart = nowSeconds();
+
+  while (sh.running) runFrame(sh, ctx);
+
+  persistSettings();
+  stopServices();
+  destroyFrameImage(sh);
+  SDL_DestroyRenderer(sh.renderer);
+  SDL_DestroyWindow(sh.window);
+  SDL_Quit();
+  return 0;
+}

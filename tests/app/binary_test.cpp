@@ -1,0 +1,232 @@
+// The game binary itself: command line, window placement, settings on exit, signals, F11, Ctrl+Q.
+#include <csignal>
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "store/json.h"
+#include "tests/app/child.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+const std::string kGame = MIRELTO_BINARY_DIR "/app/mirelto";
+
+const char kHelp[] =
+    "Mirelto 1.0.1 — Steine-Puzzle\n"
+    "  --version    Version ausgeben\n"
+    "  --fullscreen im Vollbild starten\n"
+    "  --windowed   im Fenster starten\n";
+const char kVersion[] = "Mirelto 1.0.1 (Build 1)\n";
+
+TEST(CommandLine, InformationalOptionsAnswerAndExit) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"--version"}, kVersion},
+      {{"--help"}, kHelp},
+      {{"--help", "--version"}, kHelp},
+      {{"--version", "--help"}, kVersion},
+      {{"--bogus", "--fullscreen", "--version"}, kVersion},
+  };
+  for (const Case& c : cases) {
+    apptest::TempDir tmp;
+    std::vector<std::string> argv{kGame};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    // No display and a data home that must stay untouched: the answer comes before anything starts.
+    apptest::Child child(argv, {"DISPLAY", "XDG_DATA_HOME=" + tmp.path() + "/data"}, tmp.path());
+    const int status = child.wait(20);
+    SCOPED_TRACE(c.args[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(child.out(), c.out);
+    EXPECT_EQ(child.err(), "");
+    EXPECT_FALSE(apptest::fileExists(tmp.path() + "/data"));
+  }
+}
+
+struct Geometry {
+  int x = -1, y = -1, w = -1, h = -1;
+  bool operator==(const Geometry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Geometry& g) {
+  return os << g.w << "x" << g.h << "+" << g.x << "+" << g.y;
+}
+
+// One private X server per test, with a known screen size and no window manager.
+class GameWindow : public ::testing::Test {
+ protected:
+  static constexpr int kScreenW = 1920, kScreenH = 1080;
+
+  void SetUp() override {
+    ASSERT_TRUE(x_.ok()) << "Xvfb did not start";
+    x_.exportDisplay();
+  }
+
+  std::string dataHome() const { return tmp_.path() + "/data"; }
+  std::string settingsPath() const { return dataHome() + "/Mirelto/settings.json"; }
+  std::string settingsText() const { return apptest::readFile(settingsPath()); }
+
+  void storeSettings(const std::string& json) const {
+    ASSERT_EQ(system(("mkdir -p " + dataHome() + "/Mirelto").c_str()), 0);
+    apptest::writeFile(settingsPath(), json);
+  }
+
+  std::unique_ptr<apptest::Child> start(const std::vector<std::string>& args = {},
+                                        const std::vector<std::string>& env = {}) const {
+    std::vector<std::string> argv{kGame};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> fullEnv{"XDG_DATA_HOME=" + dataHome(), "SDL_AUDIODRIVER=dummy", "MIRELTO_STATS"};
+    fullEnv.insert(fullEnv.end(), env.begin(), env.end());
+    return std::make_unique<apptest::Child>(argv, fullEnv, tmp_.path());
+  }
+
+  // The id of the window titled exactly "Mirelto", once it is mapped; empty if none appears.
+  std::string waitForWindow() const {
+    std::string id;
+    apptest::waitUntil(15, [&] {
+      id = apptest::shell("xdotool search --onlyvisible --name '^Mirelto$' 2>/dev/null");
+      id = id.substr(0, id.find('\n'));
+      return !id.empty();
+    });
+    return id;
+  }
+
+  static Geometry geometry(const std::string& id) {
+    Geometry g;
+    const std::string text = apptest::shell("xdotool getwindowgeometry " + id + " 2>/dev/null");
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex("Position: (-?\\d+),(-?\\d+).*\\n.*Geometry: (\\d+)x(\\d+)")))
+      g = Geometry{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+    return g;
+  }
+
+  // The window settles asynchronously; wait for the expected geometry and return the last one seen.
+  static Geometry settledGeometry(const std::string& id, const Geometry& expected) {
+    Geometry g;
+    apptest::waitUntil(5, [&] { return (g = geometry(id)) == expected; });
+    return g;
+  }
+
+  void key(const std::string& id, const std::string& keys) const {
+    apptest::shell("xdotool windowfocus --sync " + id + " key --clearmodifiers " + keys + " 2>/dev/null");
+  }
+
+  static void expectExitZero(apptest::Child& child) {
+    const int status = child.wait(20);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << child.err();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << child.err();
+  }
+
+  testsupport::Xvfb x_{kScreenW, kScreenH};
+  apptest::TempDir tmp_;
+};
+
+constexpr int kCentredW = 900, kCentredH = 760;
+
+TEST_F(GameWindow, OpensAtStoredGeometryKeptOnTheDisplay) {
+  struct Case {
+    const char* name;
+    const char* stored;  // the settings file's members, as a hand-edited file might hold them
+    Geometry expected;
+  } cases[] = {
+      {"no file: default size, centred", nullptr,
+       {(kScreenW - kCentredW) / 2, (kScreenH - kCentredH) / 2, kCentredW, kCentredH}},
+      {"too large for the display, x undefined: clamped and centred",
+       R"({"windowW":3000,"windowH":2000,"windowX":-1000000,"windowY":300})", {10, 30, 1900, 1020}},
+      {"left of and above the display", R"({"windowW":800,"windowH":600,"windowX":-5000,"windowY":10})",
+       {0, 30, 800, 600}},
+      {"right of and below the display", R"({"windowW":800,"windowH":600,"windowX":5000,"windowY":5000})",
+       {kScreenW - 800, kScreenH - 600, 800, 600}},
+      {"inside: kept as stored", R"({"windowW":700,"windowH":500,"windowX":123,"windowY":234})",
+       {123, 234, 700, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.stored) storeSettings(c.stored);
+    auto game = start();
+    const std::string id = waitForWindow();
+    ASSERT_FALSE(id.empty()) << game->err();
+    EXPECT_EQ(settledGeometry(id, c.expected), c.expected);
+    game->signal(SIGTERM);
+    expectExitZero(*game);
+  }
+}
+
+TEST_F(GameWindow, TerminationSignalSavesSettingsWithSortedKeys) {
+  // Unsorted, spaced and with a member of the wrong kind: rewritten whole on exit.
+  storeSettings(R"({ "windowY": 200, "sfxVolume": 0.25, "language": "de", "musicVolume": "laut",
+                     "windowX": 100, "windowW": 800, "windowH": 600 })");
+  auto game = start({}, {"MIRELTO_STATS=1"});
+  const std::string id = waitForWindow();
+  ASSERT_FALSE(id.empty()) << game->err();
+  EXPECT_EQ(settledGeometry(id, {100, 200, 800, 600}), (Geometry{100, 200, 800, 600}));
+  EXPECT_EQ(game->out().rfind("[video] Treiber x11, Renderer ", 0), 0u) << game->out();
+
+  // The statistics line names the frame size in device pixels.
+  const std::regex stats(R"(\[stats\] +\d+ fps   CPU +\d+\.\d ms   GPU +\d+\.\d ms   \d+ Kopien  \d+ Texturen  800x600\n)");
+  EXPECT_TRUE(apptest::waitUntil(10, [&] { return std::regex_search(game->err(), stats); })) << game->err();
+
+  game->signal(SIGTERM);
+  expectExitZero(*game);
+  EXPECT_EQ(settingsText(),
+            R"({"fullscreen":false,"language":"de","maximized":false,"musicVolume":0.34999999999999998,)"
+            R"("sfxVolume":0.25,"windowH":600,"windowW":800,"windowX":100,"windowY":200})");
+}
+
+TEST_F(GameWindow, LastWindowOptionWinsAndIsStored) {
+  storeSettings(R"({"fullscreen":true})");
+  auto game = start({"--fullscreen", "--ignored", "--windowed"});
+  const std::string id = waitForWindow();
+  ASSERT_FALSE(id.empty()) << game->err();
+  const Geometry windowed{(kScreenW - kCentredW) / 2, (kScreenH - kCentredH) / 2, kCentredW, kCentredH};
+  EXPECT_EQ(settledGeometry(id, windowed), windowed);
+  game->signal(SIGINT);
+  expectExitZero(*game);
+  doc::Value saved = doc::parse(settingsText());
+  EXPECT_EQ(saved["fullscreen"].kind, doc::Value::Bool);
+  EXPECT_FALSE(saved["fullscreen"].boolean);
+}
+
+TEST_F(GameWindow, F11TogglesFullscreenAndSavesAtOnceCtrlQQuits) {
+  auto game = start();
+  const std::string id = waitForWindow();
+  ASSERT_FALSE(id.empty()) << game->err();
+  auto storedFullscreen = [&](bool on) {
+    return apptest::waitUntil(5, [&] {
+      return settingsText().find(on ? "\"fullscreen\":true" : "\"fullscreen\":false") != std::string::npos;
+    });
+  };
+
+  // Keys are handled in arrival order: once F11 shows, the plain q before it has been seen too.
+  key(id, "q F11");
+  EXPECT_TRUE(storedFullscreen(true)) << settingsText();
+  EXPECT_TRUE(game->running()) << "q without Ctrl ended the game";
+
+  key(id, "F11");
+  EXPECT_TRUE(storedFullscreen(false)) << settingsText();
+
+  key(id, "ctrl+q");
+  expectExitZero(*game);
+}
+
+TEST_F(GameWindow, SecondTerminationSignalEndsAtOnce) {
+  auto game = start();
+  ASSERT_FALSE(waitForWindow().empty()) << game->err();
+  // Both signals arrive while the game is stopped, so neither the first can finish the shutdown
+  // before the second comes, nor can the two merge into one.
+  game->signal(SIGSTOP);
+  game->signal(SIGHUP);
+  game->signal(SIGINT);
+  game->signal(SIGCONT);
+  const int status = game->wait(20);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The crash reporter through a helper that faults on purpose and through the game binary.
+#include "app/crash_handler.h"
+
+#include <csignal>
+#include <ctime>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "tests/app/child.h"
+
+namespace {
+
+const std::string kProbe = MIRELTO_BINARY_DIR "/tests/app/crash_probe";
+const std::string kVersionLine = "Mirelto 1.0.1 (Build 1)";
+const std::string kOldReport = "an older report that the next crash must replace entirely\n";
+
+TEST(CrashReporter, DescribesSignalsInGerman) {
+  struct Case {
+    int sig;
+    const char* text;
+  } cases[] = {
+      {SIGILL, "SIGILL (ungültiger Befehl)"},
+      {SIGTRAP, "SIGTRAP (fataler Fehler einer Bibliothek)"},
+      {SIGABRT, "SIGABRT (abgebrochen)"},
+      {SIGBUS, "SIGBUS (Busfehler)"},
+      {SIGFPE, "SIGFPE (Rechenfehler)"},
+      {SIGSEGV, "SIGSEGV (ungültiger Speicherzugriff)"},
+      {SIGKILL, "unbekanntes Signal"},
+      {SIGUSR1, "unbekanntes Signal"},
+      {0, "unbekanntes Signal"},
+      {64, "unbekanntes Signal"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(crash::signalDescription(c.sig), c.text) << c.sig;
+}
+
+// Parses "Zeit: dd.mm.yyyy hh:mm:ss" and returns it as seconds of the UTC calendar, -1 if absent.
+long long reportedClock(const std::string& report) {
+  std::smatch m;
+  if (!std::regex_search(report, m, std::regex("\nZeit: (\\d\\d)\\.(\\d\\d)\\.(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d)\n")))
+    return -1;
+  tm t{};
+  t.tm_mday = std::stoi(m[1]);
+  t.tm_mon = std::stoi(m[2]) - 1;
+  t.tm_year = std::stoi(m[3]) - 1900;
+  t.tm_hour = std::stoi(m[4]);
+  t.tm_min = std::stoi(m[5]);
+  t.tm_sec = std::stoi(m[6]);
+  return static_cast<long long>(timegm(&t));
+}
+
+// Checks a complete report and the two lines on standard error for a death by `sig`.
+void expectReport(const std::string& report, const std::string& err, const std::string& path, int sig,
+                  long long utcOffset, time_t before, time_t after) {
+  const std::string desc = crash::signalDescription(sig);
+  EXPECT_EQ(report.rfind(kVersionLine + "\nAbsturz: " + desc + "\nZeit: ", 0), 0u) << report;
+  const long long clock = reportedClock(report);
+  EXPECT_GE(clock, before + utcOffset) << report;
+  EXPECT_LE(clock, after + utcOffset) << report;
+
+  const size_t stack = report.find("\n\nStapel:\n");
+  ASSERT_NE(stack, std::string::npos) << report;
+  const size_t closing = report.find("\nBitte diese Datei an support@mirelto.example");
+  ASSERT_NE(closing, std::string::npos) << report;
+  // One symbolised line per frame, as glibc writes them: "file(symbol+offset) [address]".
+  const std::string frames = report.substr(stack + 10, closing - stack - 10);
+  const std::regex frameLine(".*\\[0x[0-9a-f]+\\]");
+  int lines = 0;
+  for (size_t at = 0, nl; (nl = frames.find('\n', at)) != std::string::npos; at = nl + 1, ++lines)
+    EXPECT_TRUE(std::regex_match(frames.substr(at, nl - at), frameLine)) << frames.substr(at, nl - at);
+  EXPECT_GE(lines, 3) << report;
+  EXPECT_EQ(report.find(kOldReport), std::string::npos);
+
+  EXPECT_NE(err.find("\n*** Mirelto abgestuerzt: " + desc + "\n*** Bericht: " + path + "\n"), std::string::npos)
+      << err;
+}
+
+// A time zone east of UTC by a non-whole hour, so a report in UTC or off by an hour is caught.
+constexpr const char* kZone = "TZ=MRL-05:30";
+constexpr long long kZoneOffset = 5 * 3600 + 30 * 60;
+
+TEST(CrashReporter, FatalSignalsLeaveReportAndStillKill) {
+  struct Case {
+    const char* mode;
+    int sig;
+  } cases[] = {
+      {"null", SIGSEGV},      // a real invalid access
+      {"overflow", SIGSEGV},  // needs the alternate signal stack
+      {"abort", SIGABRT},
+      {"trap", SIGTRAP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    apptest::TempDir tmp;
+    const std::string dataDir = tmp.path() + "/data/Mirelto";
+    const std::string path = dataDir + "/crash.txt";
+    ASSERT_EQ(system(("mkdir -p " + dataDir).c_str()), 0);
+    apptest::writeFile(path, kOldReport);
+
+    const time_t before = time(nullptr);
+    apptest::Child child({kProbe, c.mode}, {"XDG_DATA_HOME=" + tmp.path() + "/data", kZone}, tmp.path());
+    const int status = child.wait(20);
+    const time_t after = time(nullptr);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << child.err();
+    EXPECT_EQ(WTERMSIG(status), c.sig);
+    expectReport(apptest::readFile(path), child.err(), path, c.sig, kZoneOffset, before, after);
+  }
+}
+
+TEST(CrashReporter, UnlistedSignalIsNotReported) {
+  apptest::TempDir tmp;
+  apptest::Child child({kProbe, "usr1"}, {"XDG_DATA_HOME=" + tmp.path()}, tmp.path());
+  const int status = child.wait(20);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGUSR1);
+  EXPECT_FALSE(apptest::fileExists(tmp.path() + "/Mirelto/crash.txt"));
+  EXPECT_EQ(child.err().find("abgestuerzt"), std::string::npos);
+}
+
+TEST(CrashReporter, UnwritableFolderStillPrintsBothLines) {
+  apptest::TempDir tmp;
+  // A data home below a plain file cannot be created, not even by root.
+  const std::string blocked = tmp.path() + "/file";
+  apptest::writeFile(blocked, "");
+  apptest::Child child({kProbe, "null"}, {"XDG_DATA_HOME=" + blocked}, tmp.path());
+  const int status = child.wait(20);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_NE(child.err().find("\n*** Mirelto abgestuerzt: SIGSEGV (ungültiger Speicherzugriff)\n*** Bericht: " +
+                             blocked + "/Mirelto/crash.txt\n"),
+            std::string::npos)
+      << child.err();
+}
+
+}  // namespace
