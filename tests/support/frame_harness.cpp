@@ -1,0 +1,75 @@
+// A headless frame for tests and benchmarks: a software renderer on a memory surface plus the
+// cairo frame image, composed exactly as the frame loop composes the window.
+#include "tests/support/frame_harness.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <cmath>
+
+namespace testsupport {
+
+FrameHarness::FrameHarness(int width, int height, double scale) {
+  scale_ = scale > 0 ? scale : 1;
+  pw_ = static_cast<int>(std::lround(width * scale_));
+  ph_ = static_cast<int>(std::lround(height * scale_));
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // as the frame loop asks
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, pw_, ph_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) return;
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) return;
+  ui::gpuInit(renderer_);
+  ui::gpuFrameImageEnsure(frame_, renderer_, pw_, ph_);
+}
+
+FrameHarness::~FrameHarness() {
+  if (ctx.cr) cairo_destroy(ctx.cr);
+  ui::gpuShutdown();
+  ui::gpuFrameImageDestroy(frame_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+ui::Ctx& FrameHarness::begin(double time, double dt) {
+  if (ctx.cr) cairo_destroy(ctx.cr);
+  ctx.cr = ui::gpuFrameImageBegin(frame_, scale_);
+  ctx.width = pw_ / scale_;
+  ctx.height = ph_ / scale_;
+  ctx.time = time;
+  ctx.dt = dt;
+  ctx.clickTaken = false;
+  ui::gpuSetScale(scale_);
+  ui::gpuBeginFrame();
+  if (renderer_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  return ctx;
+}
+
+void FrameHarness::end() {
+  if (ctx.cr) cairo_destroy(ctx.cr);
+  ctx.cr = nullptr;
+  ui::gpuComposeFrame(frame_, renderer_);
+  if (renderer_) SDL_RenderFlush(renderer_);
+  ctx.in = ui::Input{};
+}
+
+uint32_t FrameHarness::pixel(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= pw_ || y >= ph_) return 0;
+  const auto* row = static_cast<const unsigned char*>(surface_->pixels) +
+                    static_cast<size_t>(y) * surface_->pitch;
+  return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+bool FrameHarness::writePng(const std::string& path) const {
+  if (!surface_) return false;
+  // The target is opaque, so its ARGB8888 pixels read the same as cairo's premultiplied ARGB32.
+  cairo_surface_t* img = cairo_image_surface_create_for_data(
+      static_cast<unsigned char*>(surface_->pixels), CAIRO_FORMAT_ARGB32, pw_, ph_, surface_->pitch);
+  bool ok = cairo_surface_write_to_png(img, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(img);
+  return ok;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,60 @@
+// A headless frame for tests and benchmarks: a software renderer on a memory surface plus the
+// cairo frame image, composed exactly as the frame loop composes the window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/app.h"
+#include "ui/gpu.h"
+
+struct SDL_Surface;
+
+namespace testsupport {
+
+// Owns the compositor while it lives (gpuInit in the constructor, gpuShutdown in the
+// destructor), so only one harness may exist at a time.
+class FrameHarness {
+ public:
+  // A frame of width × height logical pixels at a display scale; the device size is
+  // lround(width·scale) × lround(height·scale).
+  FrameHarness(int width, int height, double scale = 1);
+  ~FrameHarness();
+  FrameHarness(const FrameHarness&) = delete;
+  FrameHarness& operator=(const FrameHarness&) = delete;
+
+  bool ok() const { return renderer_ != nullptr && frame_.image != nullptr; }
+
+  // Starts a frame as the frame loop does: transparent frame image scaled to logical pixels,
+  // compositor scale and frame, renderer cleared to opaque black. Input set in ctx.in before
+  // this call is this frame's input.
+  ui::Ctx& begin(double time = 0, double dt = 1.0 / 60);
+  // Ends it as the frame loop does: the frame image laid over the renderer. Resets ctx.in.
+  void end();
+
+  // A composed device pixel as 0xAARRGGBB (opaque, since the renderer is cleared black).
+  uint32_t pixel(int x, int y) const;
+  bool writePng(const std::string& path) const;
+
+  int deviceWidth() const { return pw_; }
+  int deviceHeight() const { return ph_; }
+  double scale() const { return scale_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  ui::Ctx ctx;
+
+ private:
+  int pw_ = 0, ph_ = 0;
+  double scale_ = 1;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  ui::FrameImage frame_;
+};
+
+// Channels of a 0xAARRGGBB pixel.
+inline int red(uint32_t p) { return (p >> 16) & 0xFF; }
+inline int green(uint32_t p) { return (p >> 8) & 0xFF; }
+inline int blue(uint32_t p) { return p & 0xFF; }
+inline int alpha(uint32_t p) { return (p >> 24) & 0xFF; }
+
+}  // namespace testsupport

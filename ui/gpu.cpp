@@ -1,0 +1,344 @@
+// Texture cache and compositor on the SDL renderer, and the frame image laid over it.
+#include "ui/gpu.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+constexpr int kDefaultCap = 400;
+constexpr int kWhiteSide = 8;
+
+struct Entry {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+  int64_t lastUse = 0;
+};
+
+struct Gpu {
+  SDL_Renderer* renderer = nullptr;
+  double scale = 1;
+  int drawCalls = 0;
+  int64_t frame = 0;
+  std::map<std::string, Entry> cache;
+  SDL_BlendMode blendMode = SDL_BLENDMODE_BLEND;
+  int cap = -1;  // read from the environment on the first miss after gpuInit
+  SDL_Texture* white = nullptr;
+  SDL_Renderer* whiteFor = nullptr;
+  std::vector<std::pair<int64_t, std::string>> candidates;  // reused by eviction
+};
+
+Gpu& gpu() {
+  static Gpu g;
+  return g;
+}
+
+SDL_BlendMode premultipliedOver() {
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+bool premultiplied(const Gpu& g) { return g.blendMode != SDL_BLENDMODE_BLEND; }
+
+// Plain alpha blending multiplies by alpha itself, so pixels handed to it must not carry alpha
+// already; otherwise every soft edge and every faded picture would come out alpha² dark.
+void unpremultiplyRow(const uint32_t* src, uint32_t* dst, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t p = src[i];
+    uint32_t a = p >> 24;
+    if (a == 0 || a == 255) {
+      dst[i] = p;
+      continue;
+    }
+    auto ch = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    dst[i] = (a << 24) | (ch((p >> 16) & 0xFF) << 16) | (ch((p >> 8) & 0xFF) << 8) | ch(p & 0xFF);
+  }
+}
+
+// Uploads a cairo ARGB32 image into a texture of the same size, in the form the blend mode needs.
+void upload(SDL_Texture* tex, cairo_surface_t* surface, bool premultipliedMode) {
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  if (premultipliedMode) {
+    SDL_UpdateTexture(tex, nullptr, data, stride);
+    return;
+  }
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    unpremultiplyRow(reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride),
+                     pixels.data() + static_cast<size_t>(y) * w, w);
+  SDL_UpdateTexture(tex, nullptr, pixels.data(), w * 4);
+}
+
+void destroyWhite(Gpu& g) {
+  if (g.white) SDL_DestroyTexture(g.white);
+  g.white = nullptr;
+  g.whiteFor = nullptr;
+}
+
+SDL_Texture* whiteTexture(Gpu& g) {
+  if (g.white && g.whiteFor == g.renderer) return g.white;
+  destroyWhite(g);
+  // Not 1 × 1: the software renderer clips a stretched copy by cutting its source rectangle in
+  // proportion, which rounds a single source pixel away and drops every clipped quad.
+  g.white = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                              kWhiteSide, kWhiteSide);
+  if (!g.white) return nullptr;
+  std::vector<uint32_t> px(kWhiteSide * kWhiteSide, 0xFFFFFFFF);
+  SDL_UpdateTexture(g.white, nullptr, px.data(), kWhiteSide * 4);
+  SDL_SetTextureBlendMode(g.white, g.blendMode);
+  g.whiteFor = g.renderer;
+  return g.white;
+}
+
+double clamp01(double a) { return a < 0 ? 0 : a > 1 ? 1 : a; }
+
+// Premultiplied pixels fade by scaling colour and alpha together; straight ones by alpha alone.
+void modulate(const Gpu& g, SDL_Texture* tex, double alpha) {
+  Uint8 m = static_cast<Uint8>(clamp01(alpha) * 255 + 0.5);
+  Uint8 c = premultiplied(g) ? m : 255;
+  SDL_SetTextureAlphaMod(tex, m);
+  SDL_SetTextureColorMod(tex, c, c, c);
+}
+
+void evictIdle(Gpu& g) {
+  g.candidates.clear();
+  for (const auto& [key, e] : g.cache)
+    if (e.lastUse < g.frame) g.candidates.emplace_back(e.lastUse, key);
+  std::sort(g.candidates.begin(), g.candidates.end());
+  size_t n = g.candidates.size() / 3;
+  for (size_t i = 0; i < n; ++i) {
+    auto it = g.cache.find(g.candidates[i].second);
+    SDL_DestroyTexture(it->second.texture);
+    g.cache.erase(it);
+  }
+}
+
+}  // namespace
+
+int gpuParseTexCap(const char* value) {
+  if (!value || *value < '0' || *value > '9') return kDefaultCap;
+  long v = 0;
+  for (const char* p = value; *p >= '0' && *p <= '9'; ++p) {
+    v = v * 10 + (*p - '0');
+    if (v > 1000000000) break;  // a capacity this large is as good as none
+  }
+  return v == 0 ? kDefaultCap : static_cast<int>(v);
+}
+
+void gpuInit(SDL_Renderer* renderer) {
+  gpuShutdown();
+  Gpu& g = gpu();
+  g.renderer = renderer;
+  g.cap = -1;
+  g.blendMode = premultipliedOver();
+  if (!renderer) return;
+  SDL_Texture* probe =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (!probe) return;
+  if (SDL_SetTextureBlendMode(probe, g.blendMode) != 0) {
+    std::fputs("[gpu] kein vormultipliziertes Mischen — nehme das normale\n", stderr);
+    g.blendMode = SDL_BLENDMODE_BLEND;
+  }
+  SDL_DestroyTexture(probe);
+}
+
+void gpuShutdown() {
+  Gpu& g = gpu();
+  for (auto& [key, e] : g.cache) SDL_DestroyTexture(e.texture);
+  g.cache.clear();
+  // The white texture belongs to the renderer too; keeping it past shutdown would leave a
+  // dangling pointer once the renderer is destroyed, and a new renderer may reuse the address.
+  destroyWhite(g);
+  g.renderer = nullptr;
+}
+
+void gpuSetScale(double s) { gpu().scale = s > 0 ? s : 1; }
+double gpuScale() { return gpu().scale; }
+
+void gpuBeginFrame() {
+  Gpu& g = gpu();
+  g.drawCalls = 0;
+  g.frame += 1;
+}
+
+int gpuDrawCalls() { return gpu().drawCalls; }
+int gpuCacheSize() { return static_cast<int>(gpu().cache.size()); }
+bool gpuPremultipliedBlending() { return premultiplied(gpu()); }
+
+SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cairo_t*, void*),
+                        void* user) {
+  Gpu& g = gpu();
+  if (!g.renderer || w < 1 || h < 1) return nullptr;
+  auto it = g.cache.find(key);
+  if (it != g.cache.end()) {
+    if (it->second.w == w && it->second.h == h) {
+      it->second.lastUse = g.frame;
+      return it->second.texture;
+    }
+    SDL_DestroyTexture(it->second.texture);
+    g.cache.erase(it);
+  }
+  if (g.cap < 0) g.cap = gpuParseTexCap(std::getenv("MIRELTO_TEXCAP"));
+  if (static_cast<int>(g.cache.size()) > g.cap) evictIdle(g);
+
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_set_device_scale(surface, g.scale, g.scale);
+  cairo_t* cr = cairo_create(surface);
+  if (paint) paint(cr, user);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+
+  SDL_Texture* tex =
+      SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  upload(tex, surface, premultiplied(g));
+  SDL_SetTextureBlendMode(tex, g.blendMode);
+  cairo_surface_destroy(surface);
+  g.cache[key] = Entry{tex, w, h, g.frame};
+  return tex;
+}
+
+void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha) {
+  Gpu& g = gpu();
+  if (!tex || !g.renderer) return;
+  modulate(g, tex, alpha);
+  double s = g.scale;
+  SDL_Rect dst{int(std::lround(x * s)), int(std::lround(y * s)), int(std::lround(w * s)),
+               int(std::lround(h * s))};
+  SDL_RenderCopy(g.renderer, tex, nullptr, &dst);
+  g.drawCalls += 1;
+}
+
+void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
+                    double alpha) {
+  Gpu& g = gpu();
+  if (!tex || !g.renderer) return;
+  modulate(g, tex, alpha);
+  double s = g.scale;
+  SDL_Rect dst{int(std::lround((cx - w / 2) * s)), int(std::lround((cy - h / 2) * s)),
+               int(std::lround(w * s)), int(std::lround(h * s))};
+  SDL_RenderCopyEx(g.renderer, tex, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+  g.drawCalls += 1;
+}
+
+void gpuQuad(double cx, double cy, double w, double h, double angle, unsigned color, double alpha) {
+  Gpu& g = gpu();
+  if (!g.renderer) return;
+  SDL_Texture* white = whiteTexture(g);
+  if (!white) return;
+  double a = clamp01(alpha);
+  double k = premultiplied(g) ? a : 1;
+  SDL_SetTextureColorMod(white, Uint8(((color >> 16) & 0xFF) * k), Uint8(((color >> 8) & 0xFF) * k),
+                         Uint8((color & 0xFF) * k));
+  SDL_SetTextureAlphaMod(white, Uint8(a * 255 + 0.5));
+  double s = g.scale;
+  SDL_Rect dst{int(std::lround((cx - w / 2) * s)), int(std::lround((cy - h / 2) * s)),
+               std::max(1, int(std::lround(w * s))), std::max(1, int(std::lround(h * s)))};
+  if (angle != 0)
+    SDL_RenderCopyEx(g.renderer, white, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+  else
+    SDL_RenderCopy(g.renderer, white, nullptr, &dst);
+  g.drawCalls += 1;
+}
+
+void gpuClip(double x, double y, double w, double h) {
+  Gpu& g = gpu();
+  if (!g.renderer) return;
+  double s = g.scale;
+  SDL_Rect r{int(x * s), int(y * s), int(w * s + 0.5), int(h * s + 0.5)};
+  SDL_RenderSetClipRect(g.renderer, &r);
+}
+
+void gpuClipReset() {
+  Gpu& g = gpu();
+  if (g.renderer) SDL_RenderSetClipRect(g.renderer, nullptr);
+}
+
+// [SECTION] frame image
+
+bool gpuFrameImageEnsure(FrameImage& frame, SDL_Renderer* renderer, int pw, int ph) {
+  if (frame.image && frame.texture && frame.w == pw && frame.h == ph) return true;
+  gpuFrameImageDestroy(frame);
+  if (!renderer || pw < 1 || ph < 1) return false;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    return false;
+  }
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+  if (!texture) {
+    cairo_surface_destroy(image);
+    return false;
+  }
+  frame.premultiplied = SDL_SetTextureBlendMode(texture, premultipliedOver()) == 0;
+  if (!frame.premultiplied) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  frame.image = image;
+  frame.texture = texture;
+  frame.w = pw;
+  frame.h = ph;
+  return true;
+}
+
+cairo_t* gpuFrameImageBegin(FrameImage& frame, double scale) {
+  if (!frame.image) return nullptr;
+  cairo_t* cr = cairo_create(frame.image);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_scale(cr, scale, scale);
+  return cr;
+}
+
+void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer) {
+  if (!frame.image || !frame.texture || !renderer) return;
+  cairo_surface_flush(frame.image);
+  if (frame.premultiplied) {
+    SDL_UpdateTexture(frame.texture, nullptr, cairo_image_surface_get_data(frame.image),
+                      cairo_image_surface_get_stride(frame.image));
+  } else {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame.texture, nullptr, &pixels, &pitch) != 0) return;
+    const unsigned char* src = cairo_image_surface_get_data(frame.image);
+    int stride = cairo_image_surface_get_stride(frame.image);
+    for (int y = 0; y < frame.h; ++y)
+      unpremultiplyRow(reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride),
+                       reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(pixels) +
+                                                   static_cast<size_t>(y) * pitch),
+                       frame.w);
+    SDL_UnlockTexture(frame.texture);
+  }
+  // A screen that left a clip rectangle set must not cut the cairo layer.
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_RenderCopy(renderer, frame.texture, nullptr, nullptr);
+}
+
+void gpuFrameImageDestroy(FrameImage& frame) {
+  if (frame.texture) SDL_DestroyTexture(frame.texture);
+  if (frame.image) cairo_surface_destroy(frame.image);
+  frame = FrameImage{};
+}
+
+}  // namespace ui

@@ -1,0 +1,64 @@
+// Texture cache and compositor on the SDL renderer, and the frame image laid over it.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+// Only this module and the shell touch SDL; the rest of ui sees opaque handles.
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace ui {
+
+// Coordinates and sizes are logical pixels unless said; angles are degrees, clockwise.
+
+void gpuInit(SDL_Renderer* renderer);
+void gpuShutdown();
+void gpuSetScale(double s);  // device pixels per logical pixel; s <= 0 means 1
+double gpuScale();
+void gpuBeginFrame();
+int gpuDrawCalls();  // textured copies since gpuBeginFrame
+int gpuCacheSize();
+
+// The cached picture for key, painted by paint(cr, user) on a miss or when w × h (device
+// pixels) differ from the cached size. The painter's context has the compositor scale as its
+// device scale, so it paints in logical pixels. Null without a renderer or when w or h < 1.
+SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cairo_t*, void*),
+                        void* user);
+
+void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha);
+void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
+                    double alpha);
+// A solid rectangle centred at (cx, cy); never thinner than one device pixel.
+void gpuQuad(double cx, double cy, double w, double h, double angle, unsigned color, double alpha);
+void gpuClip(double x, double y, double w, double h);
+void gpuClipReset();
+
+// Cache capacity from the value of MIRELTO_TEXCAP: its leading decimal digits, or 400 when it is
+// missing, does not start with a digit, or is 0.
+int gpuParseTexCap(const char* value);
+// True when the renderer accepted premultiplied blending (otherwise plain alpha blending).
+bool gpuPremultipliedBlending();
+
+// The full-window cairo image everything but the compositor draws into, and the streaming
+// texture that shows it. Owned by whoever runs frames (the frame loop, the test harness).
+struct FrameImage {
+  cairo_surface_t* image = nullptr;
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;              // device pixels the pair was made for
+  bool premultiplied = false;    // the texture blends premultiplied pixels directly
+};
+
+// Makes the image and texture exactly pw × ph device pixels, recreating both on a size change.
+// False when either cannot be made (nothing is left half-made).
+bool gpuFrameImageEnsure(FrameImage& frame, SDL_Renderer* renderer, int pw, int ph);
+// A new context on the image, cleared to transparent and scaled by the display scale, so frame
+// drawing is in logical pixels. The caller destroys it before gpuComposeFrame.
+cairo_t* gpuFrameImageBegin(FrameImage& frame, double scale);
+// Lays the frame image over everything the compositor drew: uploads it and copies it over the
+// whole render target with premultiplied "over". The caller presents.
+void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer);
+void gpuFrameImageDestroy(FrameImage& frame);
+
+}  // namespace ui
