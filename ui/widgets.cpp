@@ -1,0 +1,190 @@
+// Immediate-mode widgets: each draws itself and reports this frame's click in the same call.
+#include "ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "i18n/i18n.h"
+#include "ui/draw.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TextStyle boldStyle(double size, unsigned colour) {
+  TextStyle st;
+  st.size = size;
+  st.bold = true;
+  st.color = colour;
+  return st;
+}
+
+}  // namespace
+
+bool button(Ctx& ctx, const Rect& rect, const std::string& label, const ButtonStyle& style) {
+  cairo_t* cr = ctx.cr;
+  const double u = unitOf(ctx);
+  const double cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
+  {
+    Rotated turn(cr, style.angle, cx, cy);
+    if (style.radius > 0) {
+      fillRoundedRect(cr, rect, style.radius, style.fill, 1);
+      if (style.border != 0) strokeRoundedRect(cr, rect, style.radius, 1.5 * u, style.border, 1);
+    } else {
+      fillRect(cr, rect, style.fill, 1);
+      if (style.border != 0) {
+        setColor(cr, style.border, 1);
+        cairo_set_line_width(cr, 1.5 * u);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, rect.x, rect.y, rect.w, rect.h);
+        cairo_stroke(cr);
+      }
+    }
+    TextStyle st = boldStyle(style.fontSize * u, style.text);
+    st.maxWidth = 0.92 * rect.w;
+    drawTextCentered(cr, cx, cy, label, st);
+  }
+  if (style.disabled) return false;
+  return ctx.takeClick(rect);
+}
+
+bool costButton(Ctx& ctx, const Rect& rect, const std::string& label, int cost, bool enabled,
+                unsigned colour, double fontSize, bool showCoin) {
+  cairo_t* cr = ctx.cr;
+  const double u = unitOf(ctx);
+  fillRoundedRect(cr, rect, 3 * u, enabled ? colour : 0x4a5580u, 1);
+
+  TextStyle labelSt = boldStyle(fontSize * u, enabled ? 0xffffffu : 0xaabbddu);
+  TextStyle priceSt = boldStyle(3 * u, enabled ? 0xffd700u : 0x99aaccu);
+  const std::string price = std::to_string(cost);
+
+  const double k = showCoin ? 1.8 * u : 0;
+  double wl = 0, hl = 0, wp = 0, hp = 0;
+  measureText(cr, label, labelSt, &wl, &hl);
+  measureText(cr, price, priceSt, &wp, &hp);
+  const double rest = 2 * k + 3 * u + wp;  // coin, gaps and price: never shrunk
+  double group = wl + rest;
+  if (group > rect.w - 4 * u) {
+    // With no room left at all the label still shrinks as far as it may: a fit width of zero
+    // or less would mean no limit and leave it at full size.
+    labelSt.maxWidth = std::max((rect.w - 4 * u) - rest, 1.0);
+    measureText(cr, label, labelSt, &wl, &hl);
+    group = wl + rest;
+  }
+
+  const double cy = rect.y + rect.h / 2;
+  const double x0 = rect.x + rect.w / 2 - group / 2;
+  drawText(cr, x0, cy - hl / 2, label, labelSt);
+  if (showCoin) drawCoin(cr, x0 + wl + k + 1.5 * u, cy, k);
+  drawText(cr, x0 + wl + 2 * k + 3 * u, cy - hp / 2, price, priceSt);
+  return ctx.takeClick(rect);
+}
+
+double slider(Ctx& ctx, const Rect& rect, double value, unsigned fillColour, unsigned rimColour) {
+  cairo_t* cr = ctx.cr;
+  const double u = unitOf(ctx);
+  fillRoundedRect(cr, rect, rect.h / 2, 0x333344, 1);
+  const double v = std::clamp(value, 0.0, 1.0);
+  if (v > 0) fillRoundedRect(cr, {rect.x, rect.y, v * rect.w, rect.h}, rect.h / 2, fillColour, 1);
+  const double kx = rect.x + v * rect.w, ky = rect.y + rect.h / 2;
+  fillCircle(cr, kx, ky, 4.5 * u, 0xffffff, 1);
+  strokeCircle(cr, kx, ky, 4.5 * u, 1.5 * u, rimColour, 1);
+
+  const double g = 4.5 * u;
+  const Rect grab{rect.x - g, rect.y - g, rect.w + 2 * g, rect.h + 2 * g};
+  if (ctx.in.mouseDown && grab.contains(ctx.in.mouseX, ctx.in.mouseY) && rect.w > 0) {
+    // Holding the knob owns this frame's click, so a release over a button beneath does nothing.
+    ctx.clickTaken = true;
+    return std::clamp((ctx.in.mouseX - rect.x) / rect.w, 0.0, 1.0);
+  }
+  return value;
+}
+
+bool backButton(Ctx& ctx) {
+  const double u = unitOf(ctx);
+  ButtonStyle st;
+  st.fill = 0x2e7d32;
+  st.border = 0x4caf50;
+  st.text = 0xffffff;
+  st.fontSize = 5.0;
+  return button(ctx, {(ctx.width - 40 * u) / 2, ctx.height - 20 * u, 40 * u, 12 * u},
+                i18n::tr("common.back"), st);
+}
+
+void shadowText(cairo_t* cr, double x, double y, const std::string& text, double size,
+                unsigned colour, double alpha, bool bold) {
+  TextStyle st;
+  st.size = size;
+  st.bold = bold;
+  st.color = 0x000000;
+  st.alpha = 0.55 * alpha;
+  drawTextCentered(cr, x + 0.06 * size, y + 0.06 * size, text, st);
+  st.color = colour;
+  st.alpha = alpha;
+  drawTextCentered(cr, x, y, text, st);
+}
+
+void dimBackground(Ctx& ctx, unsigned colour, double alpha) {
+  fillRect(ctx.cr, {0, 0, ctx.width, ctx.height}, colour, alpha);
+}
+
+void drawCoin(cairo_t* cr, double cx, double cy, double r) {
+  fillCircle(cr, cx, cy, r, 0xb8860b, 1);
+  fillCircle(cr, cx, cy, 0.82 * r, 0xffd700, 1);
+  fillCircle(cr, cx - 0.15 * r, cy - 0.15 * r, 0.5 * r, 0xffec8b, 1);
+  drawTextCentered(cr, cx, cy, "$", boldStyle(1.4 * r, 0xb8860b));
+}
+
+void drawGear(cairo_t* cr, double cx, double cy, double r, unsigned colour, unsigned holeColour) {
+  const double side = 0.45 * r;
+  setColor(cr, colour, 1);
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * kPi / 4;
+    cairo_save(cr);
+    cairo_translate(cr, cx + 1.05 * r * std::cos(a), cy + 1.05 * r * std::sin(a));
+    cairo_rotate(cr, a);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -side / 2, -side / 2, side, side);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+  fillCircle(cr, cx, cy, r, colour, 1);
+  fillCircle(cr, cx, cy, 0.4 * r, holeColour, 1);
+}
+
+void drawTrophy(cairo_t* cr, double cx, double y, double size, unsigned colour, bool earned) {
+  const unsigned c = earned ? colour : 0x222222u;
+  const double a = earned ? 1.0 : 0.25;
+  const double l = 0.35 * size;
+  fillRoundedRect(cr, {cx - l, y, 2 * l, 1.5 * l}, 0.3 * l, c, a);
+
+  setColor(cr, c, a);
+  cairo_set_line_width(cr, 0.07 * size);
+  cairo_new_path(cr);
+  cairo_arc(cr, cx - l, y + 0.55 * l, 0.45 * l, kPi / 2, 3 * kPi / 2);
+  cairo_stroke(cr);
+  cairo_new_path(cr);
+  cairo_arc(cr, cx + l, y + 0.55 * l, 0.45 * l, -kPi / 2, kPi / 2);
+  cairo_stroke(cr);
+
+  fillRect(cr, {cx - 0.12 * l, y + 1.5 * l, 0.24 * l, 0.3 * l}, c, a);
+  fillRoundedRect(cr, {cx - 0.5 * l, y + 1.7 * l, l, 0.2 * l}, 0.03 * size, c, a);
+  if (earned) fillRect(cr, {cx - 0.25 * l, y + 0.1 * l, 0.2 * l, 0.6 * l}, 0xffffff, 0.28);
+}
+
+double wobble(double t, double phase, double amplitude, double period) {
+  return amplitude * std::sin((t + phase) * 2 * kPi / period);
+}
+
+Rotated::Rotated(cairo_t* cr, double angle, double cx, double cy) : cr_(cr) {
+  cairo_save(cr_);
+  cairo_translate(cr_, cx, cy);
+  cairo_rotate(cr_, angle * kPi / 180);
+  cairo_translate(cr_, -cx, -cy);
+}
+
+Rotated::~Rotated() { cairo_restore(cr_); }
+
+}  // namespace ui
