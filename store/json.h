@@ -24,6 +24,7 @@ struct Value {
   Value(Value&&) noexcept = default;
   Value& operator=(const Value&) = default;
   Value& operator=(Value&&) noexcept = default;
+  // Not recursive: a tree nested by hand however deep is taken apart without growing the stack.
   ~Value();
 
   // Lookups that find nothing return kNull, so they chain without checks.

@@ -1,6 +1,7 @@
 // The per-user data folder and the files in it: settings, level progress, highscores.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <vector>
