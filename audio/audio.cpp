@@ -24,9 +24,10 @@ void SDLCALL silenceIfAsked(void*, Uint8* stream, int len) {
 }
 
 // The order effects are built in; the noisy ones own their engines, so it changes no sample.
-constexpr Sfx kBuildOrder[] = {Sfx::Pick,  Sfx::Drop,      Sfx::Rotate,  Sfx::Match,
-                               Sfx::Burst, Sfx::Fuse,      Sfx::Denied,  Sfx::Explosion,
-                               Sfx::Fanfare, Sfx::Lost,    Sfx::NextLevel, Sfx::Tick};
+constexpr Sfx kBuildOrder[] = {
+    Sfx::Pick, Sfx::Drop, Sfx::Rotate, Sfx::Match, Sfx::Burst, Sfx::Fuse,
+    Sfx::Denied, Sfx::Explosion, Sfx::Fanfare, Sfx::Lost, Sfx::NextLevel, Sfx::Tick,
+};
 
 constexpr int kMixChannels = 16;  // channel 0 is reserved for music
 

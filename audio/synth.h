@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "audio/audio.h"
@@ -13,10 +14,21 @@ struct Mix_Chunk;
 namespace audio {
 
 // The chunk plays straight out of pcm's storage, so pcm must not grow or be reallocated while
-// the chunk exists. Moving a Sound is fine: a moved vector keeps its buffer.
+// the chunk exists. Moving a Sound is fine, a moved vector keeps its buffer and the chunk goes
+// with it; a copy would share the chunk and free it twice. Free a Sound before assigning over it.
 struct Sound {
   std::vector<int16_t> pcm;
   Mix_Chunk* chunk = nullptr;
+
+  Sound() = default;
+  Sound(Sound&& o) noexcept : pcm(std::move(o.pcm)), chunk(std::exchange(o.chunk, nullptr)) {}
+  Sound& operator=(Sound&& o) noexcept {
+    pcm = std::move(o.pcm);
+    chunk = std::exchange(o.chunk, nullptr);
+    return *this;
+  }
+  Sound(const Sound&) = delete;
+  Sound& operator=(const Sound&) = delete;
 };
 
 struct State {

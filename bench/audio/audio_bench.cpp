@@ -11,8 +11,10 @@ namespace {
 
 using audio::Sfx;
 
-constexpr Sfx kAll[] = {Sfx::Pick,      Sfx::Drop, Sfx::Rotate,  Sfx::Match,     Sfx::Burst, Sfx::Fuse,
-                        Sfx::Denied, Sfx::Explosion, Sfx::Fanfare, Sfx::Lost, Sfx::NextLevel, Sfx::Tick};
+constexpr Sfx kAll[] = {
+    Sfx::Pick, Sfx::Drop, Sfx::Rotate, Sfx::Match, Sfx::Burst, Sfx::Fuse,
+    Sfx::Denied, Sfx::Explosion, Sfx::Fanfare, Sfx::Lost, Sfx::NextLevel, Sfx::Tick,
+};
 
 // Pure computation, no device: the args are the sample rate and channel count a device may give us.
 void useFormat(const benchmark::State& state) {

@@ -35,10 +35,18 @@ struct EffectLength {
 
 // Sample frames are rate × length, truncated: Match and Denied lose half a frame at 22050 Hz.
 const EffectLength kEffectLengths[] = {
-    {Sfx::Pick, 882, 1764},        {Sfx::Drop, 1764, 3528},    {Sfx::Rotate, 2646, 5292},
-    {Sfx::Match, 5512, 11025},     {Sfx::Burst, 3969, 7938},   {Sfx::Fanfare, 17640, 35280},
-    {Sfx::Fuse, 11025, 22050},     {Sfx::Denied, 3307, 6615},  {Sfx::Explosion, 13230, 26460},
-    {Sfx::Lost, 26460, 52920},     {Sfx::NextLevel, 8820, 17640}, {Sfx::Tick, 1764, 3528},
+    {Sfx::Pick, 882, 1764},
+    {Sfx::Drop, 1764, 3528},
+    {Sfx::Rotate, 2646, 5292},
+    {Sfx::Match, 5512, 11025},
+    {Sfx::Burst, 3969, 7938},
+    {Sfx::Fanfare, 17640, 35280},
+    {Sfx::Fuse, 11025, 22050},
+    {Sfx::Denied, 3307, 6615},
+    {Sfx::Explosion, 13230, 26460},
+    {Sfx::Lost, 26460, 52920},
+    {Sfx::NextLevel, 8820, 17640},
+    {Sfx::Tick, 1764, 3528},
 };
 
 TEST_F(Synth, EffectLengthsFollowTheDeviceRate) {
