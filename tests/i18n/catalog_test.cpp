@@ -122,10 +122,13 @@ TEST(Catalog, PlaceholdersAsTheKeysPromise) {
 TEST(Catalog, TextsAreRealText) {
   forEachText([](const Catalog& cat, size_t i) {
     const std::string key = cat.entries[i].key, text = cat.entries[i].text;
-    EXPECT_FALSE(text.empty()) << where(cat, i);
     EXPECT_NE(text, key) << where(cat, i);
+    if (text.empty()) {
+      ADD_FAILURE() << "empty: " << where(cat, i);
+      return;
+    }
     EXPECT_TRUE(i18ntest::decodeUtf8(text).has_value()) << where(cat, i);
-    // Texts are single lines; the screens centre them, so stray edge spaces would shift them.
+    // Texts are single lines, and the screens centre them, so a stray edge space would shift one.
     EXPECT_EQ(text.find_first_of("\n\r\t"), std::string::npos) << where(cat, i);
     if (key == "help.special.dynamiteHint") {
       // The two leading spaces indent the line under the dynamite entry it explains.
@@ -155,16 +158,13 @@ TEST(Catalog, CostTextsNameTheHelpPrices) {
       {"help.cost.retry", {"100"}},        {"help.cost.time", {"10", "10", "500"}},
       {"help.cost.water", {"250"}},        {"help.cost.auto", {"1000"}},
   };
-  size_t seen = 0;
-  forEachText([&](const Catalog& cat, size_t i) {
-    const auto it = prices.find(cat.entries[i].key);
-    if (it == prices.end()) return;
-    ++seen;
-    std::vector<std::string> got = i18ntest::numbers(cat.entries[i].text);
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, it->second) << where(cat, i);
-  });
-  EXPECT_EQ(seen, prices.size() * kLanguageCount);
+  for (const Catalog& cat : kCatalogs) {
+    for (const auto& [key, want] : prices) {
+      std::vector<std::string> got = i18ntest::numbers(textOf(cat, key.c_str()));
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, want) << cat.code << " " << key << " = \"" << textOf(cat, key.c_str()) << '"';
+    }
+  }
 }
 
 TEST(Catalog, TranslationsKeepNumbersArrowsAndSigns) {
