@@ -1,0 +1,192 @@
+// The game controller: construction, the per-frame update, keyboard, board geometry, queries.
+#include "game/game.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.h"
+#include "game/log.h"
+#include "game/sound.h"
+#include "screens/screens.h"
+
+namespace ui {
+
+Game* Game::instance() {
+  static Game game;
+  return &game;
+}
+
+Game::Game() {
+  board.resize(6, 5);
+  std::random_device device("default");
+  rng.seed(device());
+  settings = store::loadSettings();
+  store::ensureDataDirs();
+}
+
+// [SECTION] Layout and board geometry
+
+void Game::layout(const Ctx& ctx) {
+  const bool resized = ctx.width != viewW || ctx.height != viewH;
+  viewW = ctx.width;
+  viewH = ctx.height;
+  unit = std::min(viewW, viewH) / 160;
+  hudH = 20 * unit;
+  // Only a new size lays the board out again, so a scrolled board keeps its scroll.
+  if (resized) recomputeBoardGeometry();
+}
+
+double Game::boardTop() const { return 32 * unit + hudH; }
+
+void Game::recomputeBoardGeometry() {
+  if (viewW <= 0 || viewH <= 0) return;
+  const double m = std::min(viewW, viewH);
+  const double top = boardTop();
+  const double avail = viewH - top - 8 * unit;
+  const double fit = std::min(avail / std::max(board.rows, 1), viewW / std::max(board.cols, 1));
+  cell = fit < 0.06 * m ? 0.06 * m : std::min(fit, 0.2 * m);
+  boardW = board.cols * cell;
+  boardH = board.rows * cell;
+  boardX = (viewW - boardW) / 2;
+  boardScrolls = boardH > avail;
+  boardY = boardScrolls ? top : top + (avail - boardH) / 2;
+  clampScroll();
+}
+
+void Game::clampScroll() {
+  if (viewW >= boardW)
+    boardX = (viewW - boardW) / 2;
+  else
+    boardX = std::clamp(boardX, viewW - boardW - 2 * unit, 2 * unit);
+  if (boardScrolls) {
+    // A board only a little taller than the available height has its lowest position below
+    // top (the bottom margin is 4 units, the layout's 8); the lowest position then wins.
+    const double top = boardTop();
+    const double lowest = viewH - 4 * unit - boardH;
+    boardY = lowest > top ? lowest : std::clamp(boardY, lowest, top);
+  }
+}
+
+std::pair<int, int> Game::screenToGrid(double x, double y) const {
+  return {static_cast<int>(std::floor((y - boardY + cell / 2) / cell)),
+          static_cast<int>(std::floor((x - boardX + cell / 2) / cell))};
+}
+
+std::pair<int, int> Game::cellUnder(double x, double y) const {
+  if (cell <= 0) return {-1, -1};
+  return {static_cast<int>(std::floor((y - boardY) / cell)), static_cast<int>(std::floor((x - boardX) / cell))};
+}
+
+// [SECTION] Per-frame update
+
+void Game::update(Ctx& ctx) {
+  layout(ctx);
+  backdrop.init(ctx.width, ctx.height, std::min(ctx.width, ctx.height) / 160);
+  backdrop.update(ctx.dt);
+  handleKeys(ctx);
+  updateAttract(ctx);
+
+  static double lastReport = 0;
+  if (ctx.time - lastReport >= 5.0) {
+    lastReport = ctx.time;
+    dbg("Bildschirm %d, Vorfuehrung %d/%d, Leerlauf %.1fs, Abschnittszeit %.1fs", static_cast<int>(screen),
+        attract ? 1 : 0, attractSection, idleTime, sectionTime);
+  }
+
+  if (screen == Won) fireworks.update(ctx.dt, ctx.width, ctx.height);
+  if (screen == Playing) {
+    if (!paused && !attract) handlePlayingInput(ctx);
+    updatePlaying(ctx);
+  }
+
+  switch (screen) {
+    case Ready: screens::drawReady(*this, ctx); break;
+    case Playing: screens::drawPlaying(*this, ctx); break;
+    case Won: screens::drawWon(*this, ctx); break;
+    case GameOver: screens::drawGameOver(*this, ctx); break;
+    case Highscores: screens::drawHighscores(*this, ctx, true); break;
+    case Help: screens::drawHelp(*this, ctx); break;
+    case Trophies: screens::drawTrophies(*this, ctx, true); break;
+    case Settings: screens::drawSettings(*this, ctx); break;
+  }
+
+  const bool anyKey = !ctx.in.keys.empty();
+  // The interrupted frame has been drawn already; the menu shows from the next one.
+  if (attract && (ctx.in.pressed || anyKey)) leaveAttract();
+  if (screen == Ready && (ctx.in.pressed || ctx.in.released || anyKey)) idleTime = 0;
+}
+
+// [SECTION] Keyboard
+
+void Game::handleKeys(Ctx& ctx) {
+  const Input& in = ctx.in;
+  if (in.hasKey(27)) {
+    switch (screen) {
+      case Playing:
+        if (attract)
+          leaveAttract();
+        else
+          togglePause();
+        break;
+      case Settings: screen = returnScreen; break;
+      case Ready: return;
+      case Won:
+      case GameOver:
+      case Highscores:
+      case Help:
+      case Trophies: screen = Ready; return;
+    }
+  }
+  if (screen != Playing || attract) return;
+  if (in.hasKey(32)) togglePause();
+  if (paused) return;
+  if (in.hasKey('u')) performUndo();
+  if (in.hasKey('h')) performHint();
+  if (in.hasKey('r')) performRetry();
+  if (in.hasKey('w')) performWater();
+  if (in.hasKey('t')) performBuyTime();
+  if (in.hasKey('a')) toggleAuto();
+}
+
+// [SECTION] Screen changes shared by several screens
+
+void Game::backToMenu() {
+  dbg("zurueck ins Menue (Bildschirm %d, Vorfuehrung %d)", static_cast<int>(screen), attract ? 1 : 0);
+  board.assisted = false;
+  paused = false;
+  autoActive = false;
+  attract = false;
+  idleTime = 0;
+  heldId = -1;
+  fireworks.stop();
+  screen = Ready;
+  sound::startMusic(1);
+}
+
+void Game::openSettings() {
+  returnScreen = screen;
+  screen = Settings;
+}
+
+void Game::persistSettings() { store::saveSettings(settings); }
+
+// [SECTION] Queries of the screens
+
+const mi::Stone* Game::held() const { return heldId < 0 ? nullptr : board.byId(heldId); }
+
+const mi::Stone* Game::heldStone() const { return held(); }
+
+const mi::Stone* Game::pressedStone() const { return board.byId(pressedId); }
+
+const mi::Stone* Game::hintA() const { return hintTime > 0 && hintIdA >= 0 ? board.byId(hintIdA) : nullptr; }
+
+const mi::Stone* Game::hintB() const { return hintTime > 0 && hintIdB >= 0 ? board.byId(hintIdB) : nullptr; }
+
+bool Game::isDissolving(int id) const { return std::find(dissolving.begin(), dissolving.end(), id) != dissolving.end(); }
+
+bool Game::hasBurningFuse() const {
+  return std::any_of(board.stones.begin(), board.stones.end(),
+                     [](const std::unique_ptr<mi::Stone>& s) { return s->dynamite && s->fuseLeft > 0; });
+}
+
+}  // namespace ui

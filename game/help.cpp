@@ -1,0 +1,111 @@
+// Help actions bought with points: undo, hint, retry, ten seconds, water, the solver; and pause.
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/game.h"
+#include "game/sound.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kUndoPrice = 50;
+constexpr int kHintPrice = 250;
+constexpr int kRetryPrice = 100;
+constexpr int kTimePrice = 500;
+constexpr int kWaterPrice = 250;
+constexpr int kSolverPrice = 1000;
+
+}  // namespace
+
+void Game::performUndo() {
+  if (board.score < kUndoPrice || board.history.empty() || board.hasAnyAnimating() || !dissolving.empty()) return;
+  // Charged against the points from before the undo: what the undone move scored stays.
+  const int points = board.score;
+  movePending = false;
+  heldId = -1;
+  if (board.undo()) {
+    undoGrace = 5.0;
+    board.score = std::max(0, points - kUndoPrice);
+    sound::play(audio::Sfx::Rotate);
+  }
+}
+
+void Game::performHint() {
+  if (board.score < kHintPrice || board.hasAnyAnimating() || !dissolving.empty()) return;
+  int a = -1, b = -1;
+  if (!findHintPair(&a, &b)) return;
+  board.score = std::max(0, board.score - kHintPrice);
+  hintIdA = a;
+  hintIdB = b;
+  hintTime = 3.0;
+  sound::play(audio::Sfx::Pick);
+}
+
+void Game::performRetry() {
+  if (board.score < kRetryPrice) return;
+  const int points = board.score;
+  startLevel(level);
+  board.score = points - kRetryPrice;
+}
+
+void Game::performBuyTime() {
+  if (board.score < kTimePrice) return;
+  board.score -= kTimePrice;
+  timeLeft += 10;
+  timeTotal += 10;
+  addToken(0.5 * viewW, 0.75 * viewH, "+10s", 0x4caf50, 1.2);
+}
+
+void Game::performWater() {
+  std::vector<mi::Stone*> burning;
+  for (const std::unique_ptr<mi::Stone>& s : board.stones)
+    if (s->dynamite && s->fuseLeft > 0) burning.push_back(s.get());
+  if (burning.empty() || board.score < kWaterPrice) return;
+  board.score -= kWaterPrice;
+  if (burning.size() == 1) {
+    burning[0]->dynamite = false;
+    burning[0]->fuseLeft = 0;
+    sound::play(audio::Sfx::Drop);
+  } else {
+    // The player's next click on a stone decides which fuse; paid either way.
+    waterAiming = true;
+  }
+}
+
+void Game::toggleAuto() {
+  if (autoActive) {
+    // assisted stays: the rest of the level scores nothing once the solver has played.
+    autoActive = false;
+    autoTimer = 0;
+    return;
+  }
+  static const bool freePlay = std::getenv("MIRELTO_AUTOPLAY") != nullptr;
+  autoTimer = 0;
+  if (freePlay) {
+    autoActive = autoPaid = true;
+  } else if (autoPaid) {
+    autoActive = true;
+    board.assisted = true;
+  } else if (board.score >= kSolverPrice) {
+    board.assisted = true;
+    board.score -= kSolverPrice;
+    autoActive = autoPaid = true;
+  }
+}
+
+void Game::togglePause() {
+  if (screen != Playing) return;
+  paused = !paused;
+  if (!paused) {
+    sound::startMusic(level);
+    return;
+  }
+  dropHeldStone();
+  pressActive = false;
+  dragMoved = panning = false;
+  pressedId = -1;
+  sound::stopMusic();
+}
+
+}  // namespace ui

@@ -1,0 +1,210 @@
+// Playing input: taking, dragging, dropping and turning stones with the mouse, and scrolling.
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.h"
+#include "game/game.h"
+#include "game/sound.h"
+
+namespace ui {
+
+namespace {
+
+// A press that moved less than this is a click: it turns a stone instead of moving it.
+constexpr double kClickCells = 0.3;
+constexpr double kLiftPixels = 6;
+
+void refuseWeight(mi::Stone* stone) {
+  stone->denyTime = 0.5;
+  sound::play(audio::Sfx::Denied);
+}
+
+}  // namespace
+
+void Game::pickUpStone(mi::Stone* stone, double x, double y) {
+  if (!stone) return;
+  if (stone->fixed) {
+    refuseWeight(stone);
+    return;
+  }
+  board.saveSnapshot();
+  heldFromStack = false;
+  heldId = stone->id;
+  heldOrigRow = stone->row;
+  heldOrigCol = stone->col;
+  heldOrigRotation = stone->rotation;
+  dragX = x;
+  dragY = y;
+  grabDX = x - (stone->col * cell + boardX);
+  grabDY = y - (stone->row * cell + boardY);
+  board.removeFromGrid(stone);
+  sound::play(audio::Sfx::Pick);
+}
+
+void Game::dropHeldStone() {
+  mi::Stone* stone = heldId < 0 ? nullptr : board.byId(heldId);
+  if (!stone) return;
+  const auto [row, col] = screenToGrid(dragX - grabDX, dragY - grabDY);
+  int r = 0, c = 0;
+  if (findBestPlacement(stone, row, col, &r, &c)) {
+    stone->inStack = false;
+    stone->row = r;
+    stone->col = c;
+    board.placeOnGrid(stone);
+    sound::play(audio::Sfx::Drop);
+    board.moves += 1;
+    heldFromStack = false;
+    board.activeStoneId = stone->id;
+    movePending = true;
+  } else if (heldFromStack) {
+    board.pushToStack(stone);
+    heldFromStack = false;
+  } else {
+    stone->rotation = heldOrigRotation;
+    stone->row = heldOrigRow;
+    stone->col = heldOrigCol;
+    board.placeOnGrid(stone);
+  }
+  heldId = -1;
+}
+
+void Game::rotateInPlace(mi::Stone* stone) {
+  if (!stone || mi::isAnimating(*stone)) return;
+  if (stone->fixed) {
+    refuseWeight(stone);
+    return;
+  }
+  // Taken before the attempt, so a refused turn still leaves an undo entry.
+  board.saveSnapshot();
+  if (board.tryRotate(stone)) {
+    sound::play(audio::Sfx::Rotate);
+    movePending = true;
+    board.activeStoneId = stone->id;
+  }
+}
+
+void Game::handlePlayingInput(Ctx& ctx) {
+  if (paused || attract) return;
+  const Input& in = ctx.in;
+  const double top = boardTop();
+  // Manhattan distance from the press; a new press below moves its reference point.
+  auto pressDistance = [&] { return std::abs(in.mouseX - pressX) + std::abs(in.mouseY - pressY); };
+
+  if (boardScrolls && in.wheel != 0) {
+    boardY += in.wheel * cell * 0.6;
+    clampScroll();
+  }
+
+  if (mi::Stone* stone = heldId >= 0 ? board.byId(heldId) : nullptr) {
+    dragX = in.mouseX;
+    dragY = in.mouseY;
+    if (boardScrolls) {
+      // Near the top or bottom edge the board runs towards the pointer, up to 6 cells a second.
+      const double e = 0.9 * cell;
+      double f = 0;
+      if (in.mouseY < top + e)
+        f = (in.mouseY - (top + e)) / e;
+      else if (in.mouseY > viewH - e)
+        f = (in.mouseY - (viewH - e)) / e;
+      if (f != 0) {
+        boardY -= std::clamp(f, -1.0, 1.0) * cell * 6 * ctx.dt;
+        clampScroll();
+      }
+    }
+    if (in.rightPressed) {
+      stone->rotation = (stone->rotation + 1) % 4;
+      sound::play(audio::Sfx::Rotate);
+      ctx.clickTaken = true;
+    }
+    if (in.released) {
+      if (pressDistance() < kClickCells * cell && heldFromStack) {
+        stone->rotation = (stone->rotation + 1) % 4;
+        sound::play(audio::Sfx::Rotate);
+        ctx.clickTaken = true;
+      } else {
+        dropHeldStone();
+      }
+      dragMoved = false;
+      panning = false;
+    }
+    return;
+  }
+
+  if (in.pressed && in.mouseY >= top && !ctx.clickTaken) {
+    dragMoved = panning = false;
+    pressedId = -1;
+    pressActive = true;
+    pressX = in.mouseX;
+    pressY = in.mouseY;
+    const auto [row, col] = cellUnder(in.mouseX, in.mouseY);
+    if (board.hasAnyAnimating() || !dissolving.empty()) {
+      pressActive = false;
+      return;
+    }
+    if (!waterAiming) {
+      const bool stackHere = std::any_of(board.stack.begin(), board.stack.end(),
+                                         [&](const std::unique_ptr<mi::Stone>& s) {
+                                           return s->row == row && s->col == col;
+                                         });
+      if (stackHere) {
+        // While the stone is still in the stack, so that an undo puts it back there.
+        board.saveSnapshot();
+        mi::Stone* s = board.takeFromStack(row, col);
+        heldFromStack = true;
+        heldId = s->id;
+        heldOrigRow = heldOrigCol = -1;
+        dragX = in.mouseX;
+        dragY = in.mouseY;
+        heldOrigRotation = s->rotation;
+        grabDX = grabDY = cell / 2;  // hangs centred on its first cell
+        sound::play(audio::Sfx::Pick);
+        return;
+      }
+    }
+    const mi::Stone* under = board.stoneAt(row, col);
+    pressedId = under ? under->id : -1;
+  }
+
+  if (in.mouseDown) {
+    if (pressActive && !dragMoved && pressDistance() > kLiftPixels) {
+      dragMoved = true;
+      mi::Stone* pressed = pressedId >= 0 ? board.byId(pressedId) : nullptr;
+      if (pressed && !waterAiming) {
+        pickUpStone(pressed, in.mouseX, in.mouseY);
+        if (heldId >= 0) {
+          // From the press point, so the stone follows the pointer's whole movement.
+          grabDX = pressX - (heldOrigCol * cell + boardX);
+          grabDY = pressY - (heldOrigRow * cell + boardY);
+        }
+      } else if (boardScrolls) {
+        panning = true;
+      }
+    }
+    if (panning) {
+      boardX += in.mouseDX;
+      boardY += in.mouseDY;
+      clampScroll();
+    }
+  }
+
+  if (in.released && pressActive) {
+    mi::Stone* pressed = pressedId >= 0 ? board.byId(pressedId) : nullptr;
+    if (pressed && !dragMoved && pressDistance() <= kClickCells * cell) {
+      if (waterAiming) {
+        if (pressed->dynamite && pressed->fuseLeft > 0) {
+          pressed->dynamite = false;
+          pressed->fuseLeft = 0;
+          sound::play(audio::Sfx::Drop);
+        }
+        waterAiming = false;
+      } else {
+        rotateInPlace(pressed);
+      }
+    }
+    pressActive = false;
+    pressedId = -1;
+    dragMoved = panning = false;
+  }
+}
+
+}  // namespace ui

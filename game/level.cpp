@@ -1,0 +1,102 @@
+// Level lifecycle: building a level with its clock and fly-in, and ending it as won or lost.
+#include "game/game.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/generator.h"
+#include "game/log.h"
+#include "game/sound.h"
+#include "game/util.h"
+
+namespace ui {
+
+void Game::startLevel(int n) {
+  level = std::max(n, 1);
+
+  dissolving.clear();
+  particles.particles.clear();
+  tokens.clear();
+  fireworks.stop();
+
+  movePending = false;
+  heldId = -1;
+  hintIdA = hintIdB = -1;
+  hintTime = 0;
+  autoPaid = false;
+  if (!attract) autoActive = false;
+  board.assisted = attract;
+  waterAiming = false;
+  paused = false;
+  lostByTime = false;
+  lastTickSecond = -1;
+  dynamiteTimer = 10 + 15 * frand(rng);
+
+  const int count = mi::stonesForLevel(level);
+  const auto [rows, cols] = mi::boardSizeFor(viewW, viewH, 0.06 * std::min(viewW, viewH), count);
+  board.resize(rows, cols);
+  // The generator starts from a cleared board; the points belong to the game, not the level.
+  const int score = board.score;
+  mi::generate(board, count, level, rng);
+  board.score = score;
+  recomputeBoardGeometry();
+
+  const double total = std::max(30.0, 10.0 * static_cast<double>(board.stones.size() + board.stack.size()));
+  timeLeft = timeTotal = total;
+
+  dbg("Level %d: %dx%d, %zu Steine auf dem Brett, %zu im Stapel, Punkte %d, %.0fs", level, rows, cols,
+      board.stones.size(), board.stack.size(), board.score, total);
+  for (const std::unique_ptr<mi::Stone>& s : board.stones) {
+    const int a = s->pips.empty() ? 1 : s->pips[0];
+    const int b = s->pips.size() > 1 ? s->pips[1] : a;
+    dbg("  Stein %d: %d|%d auf (%d,%d) Lage %d%s%s", s->id, a, b, s->row, s->col, s->rotation,
+        s->joker ? " JOKER" : "", s->fixed ? " KETTE" : "");
+  }
+  dbg("  Feldgroesse %.1f, Brett bei (%.0f,%.0f)", cell, boardX, boardY);
+
+  initIntroAnimation();
+  screen = Playing;
+  sound::startMusic(level);
+}
+
+void Game::endLevelWon() {
+  dbg("gewonnen: Level %d mit %d Punkten in %d Zuegen", level, board.score, board.moves);
+  screen = Won;
+  autoActive = false;
+  board.assisted = attract;
+  sound::stopMusic();
+  sound::play(audio::Sfx::Fanfare);
+  fireworks.start(board.score);
+  store::recordScore(board.score, level);
+}
+
+void Game::endLevelLost(bool timeUp) {
+  dbg("verloren: Level %d, %s, %d Punkte", level, timeUp ? "Zeit abgelaufen" : "kein Zug mehr", board.score);
+  lostByTime = timeUp;
+  screen = GameOver;
+  sound::stopMusic();
+  sound::play(audio::Sfx::Lost);
+  store::recordScore(board.score, level);
+}
+
+void Game::initIntroAnimation() {
+  // Its own engine, seeded from the level number: a level always flies in the same way and
+  // the game's engine is left alone.
+  std::mt19937 fly(static_cast<std::mt19937::result_type>(level) * 1337u);
+  for (std::size_t i = 0; i < board.stones.size(); ++i) {
+    mi::Stone& s = *board.stones[i];
+    s.dropTime = 1.0;
+    s.dropDelay = 0.12 * static_cast<double>(i);
+    const int side = static_cast<int>(std::floor(4 * frand(fly))) % 4;
+    const double v = frand(fly) - 0.5;
+    const StoneRect r = stoneRect(*this, s);
+    switch (side) {
+      case 0: s.flyFromX = -3 * cell; s.flyFromY = r.top + 2 * cell * v; break;
+      case 1: s.flyFromX = viewW + 2 * cell; s.flyFromY = r.top + 2 * cell * v; break;
+      case 2: s.flyFromX = r.left + 2 * cell * v; s.flyFromY = -3 * cell; break;
+      default: s.flyFromX = r.left + 2 * cell * v; s.flyFromY = viewH + 2 * cell; break;
+    }
+  }
+}
+
+}  // namespace ui
