@@ -129,6 +129,7 @@ struct Game {
   void endLevelWon();
   void endLevelLost(bool timeUp);
   void initIntroAnimation();
+  void recordResult();
 
   // [SECTION] Playing input (input.cpp)
   void handlePlayingInput(Ctx& ctx);

@@ -59,6 +59,12 @@ void Game::startLevel(int n) {
   sound::startMusic(level);
 }
 
+void Game::recordResult() {
+  // A level the demonstration played is no result of the player's: it must neither enter the
+  // highscores nor unlock the checkpoints up to its level.
+  if (!attract) store::recordScore(board.score, level);
+}
+
 void Game::endLevelWon() {
   dbg("gewonnen: Level %d mit %d Punkten in %d Zuegen", level, board.score, board.moves);
   screen = Won;
@@ -67,7 +73,7 @@ void Game::endLevelWon() {
   sound::stopMusic();
   sound::play(audio::Sfx::Fanfare);
   fireworks.start(board.score);
-  store::recordScore(board.score, level);
+  recordResult();
 }
 
 void Game::endLevelLost(bool timeUp) {
@@ -76,7 +82,7 @@ void Game::endLevelLost(bool timeUp) {
   screen = GameOver;
   sound::stopMusic();
   sound::play(audio::Sfx::Lost);
-  store::recordScore(board.score, level);
+  recordResult();
 }
 
 void Game::initIntroAnimation() {

@@ -1,0 +1,36 @@
+// A helper program for the tests: the controller decides once per process whether its debug log
+// is on and whether the solver is free, so those cases need a process of their own.
+//   game_probe log        12 seconds of an idle menu; the log goes to standard error
+//   game_probe autoplay   switches the solver on with 0 points and prints the result
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app.h"
+#include "game/game.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  ui::Game game;
+  ui::Ctx ctx;
+  ctx.width = 800;
+  ctx.height = 600;
+  ctx.dt = 0.125;  // exact in binary, so the reports fall on whole seconds
+  if (std::strcmp(argv[1], "log") == 0) {
+    for (int i = 0; i < 96; ++i) {
+      ctx.time += ctx.dt;
+      game.update(ctx);
+    }
+    return 0;
+  }
+  if (std::strcmp(argv[1], "autoplay") == 0) {
+    game.layout(ctx);
+    game.startLevel(1);
+    game.board.score = 0;
+    game.toggleAuto();
+    std::printf("active=%d paid=%d assisted=%d score=%d\n", game.autoActive, game.autoPaid, game.board.assisted,
+                game.board.score);
+    return 0;
+  }
+  return 2;
+}
