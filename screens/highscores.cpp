@@ -1,1 +1,85 @@
-// Placeholder until the screen lands.
+// The highscores screen: the ten best results as a table with trophies for the first three.
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "game/game.h"
+#include "i18n/i18n.h"
+#include "screens/page.h"
+#include "screens/screens.h"
+#include "store/storage.h"
+#include "ui/draw.h"
+#include "ui/widgets.h"
+
+namespace screens {
+
+namespace {
+
+// Column centres as fractions of the width: the columns spread with the window.
+constexpr double kRankX = 0.12, kPointsX = 0.4, kLevelX = 0.65, kDateX = 0.87;
+constexpr int kRows = 10;
+constexpr unsigned kPodium[3] = {0xffd700, 0xc0c0c0, 0xcd7f32};
+
+ui::TextStyle cellStyle(double size, unsigned colour, double alpha = 1) {
+  ui::TextStyle st;
+  st.size = size;
+  st.bold = true;
+  st.color = colour;
+  st.alpha = alpha;
+  return st;
+}
+
+}  // namespace
+
+void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive) {
+  cairo_t* cr = ctx.cr;
+  const double W = ctx.width, H = ctx.height;
+  const double u = ui::unitOf(ctx);
+
+  drawPageBackground(game, ctx, game.screen == ui::Game::Highscores);
+  ui::shadowText(cr, 0.5 * W, 0.08 * H, i18n::tr("highscores.title"), 12 * u, 0xffd700, 1, true);
+
+  // Read every frame: a result recorded while the page is open shows at once.
+  const std::vector<store::ScoreEntry> scores = store::loadScores();
+  const size_t count = scores.size();
+
+  const double headY = 0.14 * H + 3.5 * u;
+  const ui::TextStyle head = cellStyle(5.5 * u, 0xffd700);
+  ui::drawTextCentered(cr, kRankX * W, headY, i18n::tr("highscores.rank"), head);
+  ui::drawTextCentered(cr, kPointsX * W, headY, i18n::tr("highscores.points"), head);
+  ui::drawTextCentered(cr, kLevelX * W, headY, i18n::tr("highscores.level"), head);
+  ui::drawTextCentered(cr, kDateX * W, headY, i18n::tr("highscores.date"), head);
+  ui::fillRect(cr, {0.05 * W, 0.14 * H + 8 * u, 0.9 * W, u}, 0xffd700, 0.31);
+
+  const double top0 = 0.14 * H + 11 * u;
+  const double rh = (H - 24 * u - top0) / kRows;
+  for (int i = 0; i < kRows; ++i) {
+    const double top = top0 + i * rh;
+    const double cy = top + rh / 2;
+    const bool filled = static_cast<size_t>(i) < count;
+    if (i % 2 == 0) ui::fillRect(cr, {0.03 * W, top, 0.94 * W, rh}, 0xffffff, 0.03);
+
+    if (i < 3) {
+      ui::drawTrophy(cr, kRankX * W, cy - 4 * u, 9 * u, kPodium[i], filled);
+    } else {
+      ui::drawTextCentered(cr, kRankX * W, cy, std::to_string(i + 1),
+                           cellStyle(5.5 * u, 0x666699, filled ? 1 : 0.16));
+    }
+    if (filled) {
+      const store::ScoreEntry& e = scores[i];
+      ui::drawTextCentered(cr, kPointsX * W, cy, std::to_string(e.score),
+                           cellStyle(5.5 * u, 0xffffff));
+      ui::drawTextCentered(cr, kLevelX * W, cy, std::to_string(e.level),
+                           cellStyle(5.5 * u, 0xbbbbdd));
+      ui::drawTextCentered(cr, kDateX * W, cy, e.date, cellStyle(4 * u, 0x9999bb));
+    } else {
+      ui::drawTextCentered(cr, kPointsX * W, cy, "- - -", cellStyle(5.5 * u, 0x333355));
+      ui::drawTextCentered(cr, kLevelX * W, cy, "-", cellStyle(5.5 * u, 0x667799));
+      ui::drawTextCentered(cr, kDateX * W, cy, "---", cellStyle(4 * u, 0x333355));
+    }
+  }
+
+  if (interactive && ui::backButton(ctx)) game.screen = ui::Game::Ready;
+}
+
+}  // namespace screens

@@ -1,1 +1,116 @@
-// Placeholder until the screen lands.
+// The trophies screen: one trophy per tenth level reached, and new games from level 1 or a checkpoint.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "game/game.h"
+#include "i18n/i18n.h"
+#include "screens/page.h"
+#include "screens/screens.h"
+#include "store/storage.h"
+#include "ui/draw.h"
+#include "ui/widgets.h"
+
+namespace screens {
+
+namespace {
+
+struct GridLayout {
+  int columns;
+  double size, gap, columnPitch, rowPitch, firstRow;  // firstRow as a fraction of the height
+};
+
+constexpr GridLayout kLandscapeGrid{8, 12, 3, 15, 19, 0.22};
+constexpr GridLayout kPortraitGrid{4, 16, 4, 20, 26, 0.15};
+
+unsigned trophyColour(int level) {
+  if (level >= 50) return 0xffd700;
+  if (level >= 30) return 0xc0c0c0;
+  return 0xcd7f32;
+}
+
+ui::TextStyle textStyle(double size, unsigned colour, bool bold) {
+  ui::TextStyle st;
+  st.size = size;
+  st.bold = bold;
+  st.color = colour;
+  return st;
+}
+
+ui::ButtonStyle levelButtonStyle(unsigned fill, unsigned border, double u) {
+  ui::ButtonStyle st;
+  st.fill = fill;
+  st.border = border;
+  st.text = 0xffffff;
+  st.fontSize = 4.5;
+  st.radius = 3 * u;
+  return st;
+}
+
+}  // namespace
+
+void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive) {
+  cairo_t* cr = ctx.cr;
+  const double W = ctx.width, H = ctx.height;
+  const double u = ui::unitOf(ctx);
+  const bool portrait = W <= H;
+
+  drawPageBackground(game, ctx, game.screen == ui::Game::Trophies);
+  ui::shadowText(cr, 0.5 * W, (portrait ? 0.07 : 0.1) * H, i18n::tr("trophies.title"),
+                 (portrait ? 12 : 9) * u, 0xffd700, 1, true);
+
+  // Read every frame, like the highscores: the page always shows the progress as stored.
+  const int maxLevel = store::loadMaxLevel();
+  ui::drawTextCentered(cr, 0.5 * W, (portrait ? 0.11 : 0.16) * H,
+                       i18n::tr("trophies.maxLevelFormat", {{"a", std::to_string(maxLevel)}}),
+                       textStyle((portrait ? 4.5 : 3.5) * u, 0xaaaacc, false));
+
+  // The first checkpoint is level 1, where every game may start; it earns nothing.
+  const std::vector<int> checkpoints = store::checkpoints();
+  const size_t trophies = checkpoints.empty() ? 0 : checkpoints.size() - 1;
+  if (trophies == 0) {
+    ui::drawTextCentered(cr, 0.5 * W, 0.3 * H, i18n::tr("trophies.none"),
+                         textStyle(5 * u, 0x555577, false));
+    ui::drawTextCentered(cr, 0.5 * W, 0.35 * H, i18n::tr("trophies.reachLevel10"),
+                         textStyle(4 * u, 0x555577, false));
+  } else {
+    const GridLayout& g = portrait ? kPortraitGrid : kLandscapeGrid;
+    const double s = g.size * u;
+    const double left = (W - (g.columnPitch * g.columns - g.gap) * u) / 2;
+    for (size_t k = 0; k < trophies; ++k) {
+      const int level = checkpoints[k + 1];
+      const unsigned colour = trophyColour(level);
+      const double x = static_cast<double>(k % g.columns) * g.columnPitch * u + left + s / 2;
+      const double y = static_cast<double>(k / g.columns) * g.rowPitch * u + g.firstRow * H;
+      ui::drawTrophy(cr, x, y, s, colour, true);
+      ui::drawTextCentered(cr, x, y + 0.9 * s,
+                           i18n::tr("trophies.levelShortFormat", {{"a", std::to_string(level)}}),
+                           textStyle(3.5 * u, colour, true));
+    }
+  }
+
+  const int top = checkpoints.empty() ? 1 : checkpoints.back();
+  const double bw = portrait ? W - 20 * u : std::min(120 * u, W - 20 * u);
+  const double bh = (portrait ? 14 : 11) * u;
+  const double x = (W - bw) / 2;
+  const double y0 = (portrait ? 0.7 : 0.62) * H;
+
+  // A new game starts with empty pockets, whichever level it starts from.
+  if (ui::button(ctx, {x, y0, bw, bh}, i18n::tr("trophies.fromStart"),
+                 levelButtonStyle(0x4caf50, 0x66bb6a, u))) {
+    game.board.score = 0;
+    game.startLevel(1);
+    return;
+  }
+  if (top > 1 && ui::button(ctx, {x, y0 + bh + 6 * u, bw, bh},
+                            i18n::tr("trophies.continueFormat", {{"a", std::to_string(top)}}),
+                            levelButtonStyle(0x1565c0, 0x42a5f5, u))) {
+    game.board.score = 0;
+    game.startLevel(top);
+    return;
+  }
+  if (interactive && ui::backButton(ctx)) game.screen = ui::Game::Ready;
+}
+
+}  // namespace screens

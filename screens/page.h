@@ -1,0 +1,21 @@
+// The backdrop shared by the full-page screens: navy fill, drifting stones, and the dark veil.
+#pragma once
+
+#include "app/app.h"
+#include "game/game.h"
+#include "ui/gpu.h"
+#include "ui/widgets.h"
+
+namespace screens {
+
+// ownBackground is false when the menu's demonstration lays a page over its own picture: then only
+// the veil is drawn, so the menu shows through dimmed.
+inline void drawPageBackground(ui::Game& game, ui::Ctx& ctx, bool ownBackground = true) {
+  if (ownBackground) {
+    ui::gpuQuad(0.5 * ctx.width, 0.5 * ctx.height, ctx.width, ctx.height, 0, 0x2a3f6b, 1);
+    game.backdrop.draw(ui::unitOf(ctx));
+  }
+  ui::dimBackground(ctx, 0x1a1a2e, 0.87);
+}
+
+}  // namespace screens
