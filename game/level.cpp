@@ -15,7 +15,7 @@ void Game::startLevel(int n) {
   level = std::max(n, 1);
 
   dissolving.clear();
-  particles.particles.clear();
+  particles.items.clear();
   tokens.clear();
   fireworks.stop();
 

@@ -231,7 +231,7 @@ void Game::updatePlaying(Ctx& ctx) {
   if (undoGrace > 0) undoGrace -= dt;
 
   const bool holding = heldId >= 0 && board.byId(heldId) != nullptr;
-  if (dissolving.empty() && particles.particles.empty() && !holding && !board.hasAnyAnimating()) {
+  if (dissolving.empty() && particles.items.empty() && !holding && !board.hasAnyAnimating()) {
     if (board.isCleared()) {
       endLevelWon();
     } else if (undoGrace <= 0 && board.isStuck()) {
