@@ -1,0 +1,108 @@
+// The game-over screen: which ways onward it offers for the points and undo history, and what each does.
+#include <gtest/gtest.h>
+
+#include "screens/screens.h"
+#include "tests/screens/screen_frame.h"
+
+namespace {
+
+using screentest::ScreenTest;
+using ui::Game;
+
+enum class Way { Undo, Retry, Back };
+
+class GameOver : public ScreenTest {
+ protected:
+  // A lost level: two twins apart on the board, optionally with a move to take back.
+  void lose(int points, bool history, bool byTime) {
+    playPicture({"a1 a2 .. ..", ".. .. .. ..", ".. .. b1 b2"});
+    if (history) game->board.saveSnapshot();
+    game->board.score = points;
+    game->lostByTime = byTime;
+    if (byTime) game->timeLeft = 0;
+    game->screen = Game::GameOver;
+  }
+  ui::Rect slot(int i) const {
+    const double u = unit();
+    const double bw = std::min(W - 20 * u, 80 * u), bh = std::min(0.085 * H, 16 * u);
+    return {(W - bw) / 2, 0.52 * H + i * (std::min(0.03 * H, 10 * u) + bh), bw, bh};
+  }
+  // What a click on slot i did, or nothing.
+  bool clickWay(int i, Way* way) {
+    const int before = game->board.score;
+    click(slot(i));
+    if (game->screen == Game::Ready) {
+      *way = Way::Back;
+    } else if (game->screen == Game::Playing && game->board.score == before - 50) {
+      *way = Way::Undo;
+    } else if (game->screen == Game::Playing && game->board.score == before - 100) {
+      *way = Way::Retry;
+    } else {
+      return false;
+    }
+    return true;
+  }
+};
+
+TEST_F(GameOver, OffersTheWaysThePointsAndHistoryAllow) {
+  struct Case {
+    int points;
+    bool history;
+    std::vector<Way> ways;
+  };
+  const Case cases[] = {
+      {30, true, {Way::Back}},
+      {120, false, {Way::Retry, Way::Back}},
+      {60, true, {Way::Undo, Way::Back}},
+      {49, true, {Way::Back}},
+      {100, true, {Way::Undo, Way::Retry, Way::Back}},
+      {0, false, {Way::Back}},
+  };
+  for (bool portrait : {false, true}) {
+    if (portrait) resize(720, 1280);
+    for (const Case& c : cases) {
+      // Each slot on a fresh loss, and one slot past the last button.
+      for (std::size_t i = 0; i <= c.ways.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << (portrait ? "portrait " : "landscape ") << c.points
+                                        << " points, history " << c.history << ", slot " << i);
+        lose(c.points, c.history, false);
+        Way way;
+        const bool acted = clickWay(static_cast<int>(i), &way);
+        if (i < c.ways.size()) {
+          ASSERT_TRUE(acted);
+          EXPECT_EQ(way, c.ways[i]);
+        } else {
+          EXPECT_FALSE(acted);
+          EXPECT_EQ(game->screen, Game::GameOver);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(GameOver, BackToTheMenuClearsThePoints) {
+  lose(30, false, false);
+  click(slot(0));
+  EXPECT_EQ(game->screen, Game::Ready);
+  EXPECT_EQ(game->board.score, 0);
+}
+
+TEST_F(GameOver, UndoAfterATimeOutPlaysOnWithoutAClock) {
+  lose(80, true, true);
+  click(slot(0));
+  ASSERT_EQ(game->screen, Game::Playing);
+  EXPECT_EQ(game->board.score, 30);
+  frames(30, 0.1);
+  EXPECT_EQ(game->screen, Game::Playing);
+  EXPECT_EQ(game->timeLeft, 0);
+}
+
+TEST_F(GameOver, RefusedUndoKeepsTheGameOver) {
+  lose(80, true, false);
+  game->dissolving.push_back(0);  // a stone still vanishing: undo is refused and costs nothing
+  click(slot(0));
+  EXPECT_EQ(game->screen, Game::GameOver);
+  EXPECT_EQ(game->board.score, 80);
+}
+
+}  // namespace

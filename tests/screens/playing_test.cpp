@@ -1,0 +1,273 @@
+// The playing screen and its HUD: the pause overlay, the help buttons' states and clicks, the
+// clock's colours and flash, the auto button's three faces and the drop preview.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "screens/screens.h"
+#include "tests/core/picture.h"
+#include "tests/screens/screen_frame.h"
+
+namespace {
+
+using screentest::near;
+using screentest::ScreenTest;
+using ui::Game;
+
+constexpr unsigned kGrey = 0x4a5580;
+
+// A small level that is neither won nor stuck: two twins apart.
+const std::vector<std::string> kTwins = {
+    "a1 a2 .. ..",
+    ".. .. .. ..",
+    ".. .. b1 b2",
+};
+
+class Playing : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    playPicture(kTwins);
+  }
+
+  // HUD slot rectangles: column 0..2, row 0..1.
+  ui::Rect slot(int col, int row) const {
+    const double u = unit();
+    const double bw = (W - 14 * u) / 3;
+    return {(3 + 4 * col) * u + col * bw, (row == 0 ? 16 : 28) * u, bw, 9 * u};
+  }
+  // A point of a button's face left of its centred label.
+  uint32_t face(int col, int row) const {
+    const ui::Rect r = slot(col, row);
+    return rgb(r.x + 4 * unit(), r.y + unit());
+  }
+  void drawHud(const ui::Input& in = {}) { drawOnly(screens::drawPlayingHud, in); }
+  static ui::Input clickInput(const ui::Rect& r) {
+    ui::Input in = screentest::pointer(r.x + r.w / 2, r.y + r.h / 2);
+    in.pressed = in.released = true;
+    return in;
+  }
+};
+
+TEST_F(Playing, HelpButtonsAreGreyedUntilThePlayerCanPayAndTheActionCanWork) {
+  struct Case {
+    int points;
+    bool history, fuse;
+    bool undo, retry, hint, autoOn, water, time;
+  };
+  const Case cases[] = {
+      {49, true, true, false, false, false, false, false, false},
+      {50, false, false, false, false, false, false, false, false},
+      {50, true, false, true, false, false, false, false, false},
+      {100, true, false, true, true, false, false, false, false},
+      {250, true, false, true, true, true, false, false, false},
+      {250, true, true, true, true, true, false, true, false},
+      {500, false, true, false, true, true, false, true, true},
+      {1000, true, true, true, true, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.points << " points, history " << c.history << ", fuse "
+                                    << c.fuse);
+    playPicture(kTwins, c.fuse ? "dynamite:a" : "");
+    if (c.history) game->board.saveSnapshot();
+    game->board.score = c.points;
+    drawHud();
+    const struct {
+      int col, row;
+      bool on;
+      unsigned colour;
+    } slots[] = {{0, 0, c.undo, 0x1565c0},  {1, 0, c.retry, 0x2e7d32}, {2, 0, c.hint, 0xff6f00},
+                 {0, 1, c.autoOn, 0x8b0000}, {1, 1, c.water, 0x0277bd}, {2, 1, c.time, 0x6a1b9a}};
+    for (const auto& s : slots) {
+      SCOPED_TRACE(testing::Message() << "slot " << s.col << "," << s.row);
+      EXPECT_TRUE(near(face(s.col, s.row), s.on ? s.colour : kGrey, 2))
+          << std::hex << face(s.col, s.row);
+    }
+    keepPictureOnFailure("hud-states");
+  }
+}
+
+TEST_F(Playing, HelpButtonClicksReachTheActionsWhichRefuseWhatCannotBePaid) {
+  game->board.saveSnapshot();
+  game->board.score = 49;
+  click(slot(0, 0));
+  EXPECT_EQ(game->board.score, 49);
+  EXPECT_EQ(game->board.history.size(), 1u);
+
+  game->board.score = 50;
+  click(slot(0, 0));
+  EXPECT_EQ(game->board.score, 0);
+  EXPECT_TRUE(game->board.history.empty());
+
+  game->board.score = 600;
+  click(slot(2, 1));  // ten more seconds
+  EXPECT_EQ(game->board.score, 100);
+  EXPECT_NEAR(game->timeTotal, 110, 1e-9);
+  click(slot(2, 0));  // a hint at 250 cannot be paid with 100
+  EXPECT_EQ(game->board.score, 100);
+  EXPECT_LT(game->hintTime, 1e-9);
+}
+
+TEST_F(Playing, AutoButtonShowsItsPriceOnlyUntilPaid) {
+  struct Case {
+    const char* name;
+    bool active, paid;
+    unsigned colour;
+  };
+  const Case cases[] = {
+      {"not bought", false, false, 0x8b0000},
+      {"paid, switched off", false, true, 0x1565c0},
+      {"running", true, true, 0xff1744},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game->board.score = 5000;
+    game->autoActive = c.active;
+    game->autoPaid = c.paid;
+    drawHud();
+    EXPECT_TRUE(near(face(0, 1), c.colour, 2)) << std::hex << face(0, 1);
+  }
+  // Switching a paid solver back on costs nothing.
+  game->autoActive = false;
+  game->autoPaid = true;
+  game->board.score = 10;
+  drawHud(clickInput(slot(0, 1)));
+  EXPECT_TRUE(game->autoActive);
+  EXPECT_EQ(game->board.score, 10);
+}
+
+TEST_F(Playing, ClockBarColourFollowsTheTimeLeftAndFlashesOverTheLastSeconds) {
+  const double u = unit();
+  // sin(6t) = 1: the flash at its strongest.
+  time = std::acos(-1.0) / 12;
+  struct Case {
+    double left;
+    unsigned fill;
+    bool flash;
+  };
+  const Case cases[] = {
+      {60, 0x4caf50, false}, {50, 0xffc107, false}, {26, 0xffc107, false}, {25, 0xff1744, false},
+      {16.0, 0xff1744, false}, {15.9, 0xff1744, true}, {1.0, 0xff1744, true}, {0.4, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    game->timeTotal = 100;
+    game->timeLeft = c.left;
+    drawHud();
+    const uint32_t start = rgb(6 * u, 43 * u);
+    const uint32_t empty = rgb(W - 20 * u, 43 * u);
+    if (c.fill != 0 && !c.flash) {
+      EXPECT_TRUE(near(start, c.fill, 2)) << std::hex << start;
+    }
+    if (c.flash) {
+      EXPECT_GT(testsupport::red(empty), 0x80) << std::hex << empty;
+      EXPECT_FALSE(near(start, c.fill, 2)) << std::hex << start;
+    } else {
+      EXPECT_TRUE(near(empty, 0x333344, 2)) << std::hex << empty;
+    }
+  }
+}
+
+TEST_F(Playing, MultiplierIsShownOnlyFromTwo) {
+  // The gold points text grows by " ×2" when the multiplier is 2.
+  auto goldWidth = [&] {
+    int lo = -1, hi = -1;
+    for (int x = 0; x < W; ++x) {
+      const uint32_t p = rgb(x, 6 * unit());
+      if (testsupport::red(p) > 200 && testsupport::green(p) > 150 && testsupport::blue(p) < 80) {
+        if (lo < 0) lo = x;
+        hi = x;
+      }
+    }
+    return lo < 0 ? 0 : hi - lo + 1;
+  };
+  game->board.score = 1250;
+  game->board.multiplier = 1;
+  drawHud();
+  const int plain = goldWidth();
+  game->board.multiplier = 2;
+  drawHud();
+  const int times = goldWidth();
+  EXPECT_GT(plain, 0);
+  EXPECT_GT(times, plain + 2 * unit());
+}
+
+TEST_F(Playing, PauseOverlayHidesTheHudAndAnyClickButQuitResumes) {
+  const double u = unit();
+  const ui::Rect quit{(W - 60 * u) / 2, 0.58 * H, 60 * u, 14 * u};
+  const ui::Rect pauseButton{W - 11 * u, 39 * u, 8 * u, 8 * u};
+
+  frame();
+  EXPECT_TRUE(near(rgb(2, 2), 0x1a4a7a, 2));
+
+  click(pauseButton);
+  EXPECT_TRUE(game->paused);
+  frame();
+  EXPECT_FALSE(near(rgb(2, 2), 0x1a4a7a, 8)) << "HUD drawn under the pause";
+  savePicture("pause-1280x720");
+
+  // A click on where the undo button was resumes and buys nothing.
+  game->board.saveSnapshot();
+  game->board.score = 500;
+  click(slot(0, 0));
+  EXPECT_FALSE(game->paused);
+  EXPECT_EQ(game->board.score, 500);
+  EXPECT_EQ(game->screen, Game::Playing);
+
+  frame(screentest::key(27));
+  EXPECT_TRUE(game->paused);
+  click(quit);
+  EXPECT_EQ(game->screen, Game::Ready);
+  EXPECT_FALSE(game->paused);
+}
+
+TEST_F(Playing, DropPreviewTakesTheNearestFreePlaceUpperRowsAndLeftFirst) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    int targetRow, targetCol;
+    std::vector<std::pair<int, int>> lit, dark;
+  };
+  const Case cases[] = {
+      {"free target",
+       {".. .. .. .. ..", ".. .. .. .. ..", ".. .. .. .. ..", ".. .. .. a3 a4"},
+       1, 1, {{1, 1}, {1, 2}}, {{0, 1}, {2, 1}}},
+      {"target blocked: the row above wins",
+       {".. .. .. .. ..", ".. +1 .. .. ..", ".. .. .. .. ..", ".. .. .. a3 a4"},
+       1, 1, {{0, 1}, {0, 2}}, {{1, 2}, {2, 1}, {1, 0}}},
+      {"upright stone, target and row above blocked: left before right",
+       {".. .. .. .. a3", ".. +1 .. .. a4", ".. .. .. .. ..", ".. .. .. .. .."},
+       1, 1, {{1, 0}, {2, 0}}, {{1, 2}, {2, 2}, {0, 1}}},
+      {"nothing within three steps", {".. ..", ".. a3", ".. a4"}, -9, -9, {}, {{0, 0}, {1, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    playPicture(c.rows, "lifted:a");
+    game->heldId = -1;
+    drawOnly(screens::drawPlaying);
+    std::vector<uint32_t> before;
+    for (const auto& cells : {c.lit, c.dark})
+      for (auto [r, col] : cells) before.push_back(rgb(cellX(col), cellY(r)));
+
+    // The pointer far below the target with a grab offset to match: the preview lands on the
+    // target while the held stone itself is drawn well above the board.
+    const double far = 60 * game->cell;
+    game->heldId = testcore::idOf('a');
+    game->grabDX = game->grabDY = game->cell / 2;
+    game->grabDY += far;
+    game->dragX = cellX(c.targetCol);
+    game->dragY = cellY(c.targetRow) + far;
+    drawOnly(screens::drawPlaying);
+    std::size_t i = 0;
+    for (auto [r, col] : c.lit) {
+      const int g = testsupport::green(rgb(cellX(col), cellY(r)));
+      EXPECT_GT(g, testsupport::green(before[i++]) + 10) << "cell " << r << "," << col;
+    }
+    for (auto [r, col] : c.dark) {
+      EXPECT_EQ(rgb(cellX(col), cellY(r)), before[i++]) << "cell " << r << "," << col;
+    }
+    keepPictureOnFailure("drop-preview");
+  }
+}
+
+}  // namespace

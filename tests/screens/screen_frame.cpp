@@ -1,0 +1,130 @@
+// Test fixture for the screens.
+#include "tests/screens/screen_frame.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "i18n/i18n.h"
+#include "tests/core/picture.h"
+#include "tests/store/files.h"
+
+namespace screentest {
+
+const std::string& dataFolder() {
+  static storetest::TempDir dir;
+  static const bool set = [] {
+    ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    return true;
+  }();
+  (void)set;
+  static const std::string folder = dir.path + "/Mirelto";
+  return folder;
+}
+
+std::string pictureFolder() {
+  const std::string dir = std::string(MIRELTO_BINARY_DIR) + "/screens-pictures";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+void ScreenTest::SetUp() {
+  dataFolder();
+  std::error_code ec;
+  for (const char* f : {"/scores.json", "/progress.json", "/settings.json"})
+    std::filesystem::remove(dataFolder() + f, ec);
+  i18n::setLanguage("en");
+  resize(W, H);
+  game = std::make_unique<ui::Game>();
+  game->rng.seed(20240601);
+}
+
+void ScreenTest::TearDown() {
+  game.reset();
+  harness.reset();
+}
+
+void ScreenTest::resize(int width, int height) {
+  W = width;
+  H = height;
+  harness.reset();  // only one harness may own the compositor at a time
+  harness = std::make_unique<testsupport::FrameHarness>(width, height);
+  ASSERT_TRUE(harness->ok());
+}
+
+void ScreenTest::frame(const ui::Input& in, double dt) {
+  time += dt;
+  harness->ctx.in = in;
+  ui::Ctx& c = harness->begin(time, dt);
+  game->update(c);
+  clickTaken = c.clickTaken;
+  harness->end();
+}
+
+void ScreenTest::frames(int n, double dt) {
+  for (int i = 0; i < n; ++i) frame({}, dt);
+}
+
+void ScreenTest::click(double x, double y) {
+  ui::Input in = pointer(x, y);
+  in.pressed = true;
+  in.released = true;
+  frame(in);
+}
+
+void ScreenTest::playPicture(const std::vector<std::string>& rows, const std::string& marks,
+                             int level) {
+  ui::Game& g = *game;
+  ui::Ctx c;
+  c.width = W;
+  c.height = H;
+  g.layout(c);
+  testcore::buildBoard(g.board, rows, marks);
+  g.level = level;
+  g.recomputeBoardGeometry();
+  g.screen = ui::Game::Playing;
+  g.timeLeft = g.timeTotal = 100;
+  g.dynamiteTimer = 1000;
+}
+
+void ScreenTest::settleLevel() {
+  for (auto& s : game->board.stones) s->dropTime = s->dropDelay = 0;
+  for (auto& s : game->board.stack) s->dropTime = s->dropDelay = 0;
+  game->dynamiteTimer = 1000;
+}
+
+uint32_t ScreenTest::rgb(double x, double y) const {
+  return harness->pixel(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF;
+}
+
+void ScreenTest::savePicture(const std::string& name) const {
+  harness->writePng(pictureFolder() + "/" + name + ".png");
+}
+
+void ScreenTest::keepPictureOnFailure(const std::string& name) const {
+  if (::testing::Test::HasFailure()) savePicture("failed-" + name);
+}
+
+ui::Input pointer(double x, double y, bool down) {
+  ui::Input in;
+  in.mouseX = x;
+  in.mouseY = y;
+  in.mouseDown = down;
+  return in;
+}
+
+ui::Input key(int code) {
+  ui::Input in;
+  in.keys.push_back(code);
+  return in;
+}
+
+bool near(uint32_t a, uint32_t b, int tol) {
+  for (int shift : {0, 8, 16}) {
+    const int ca = static_cast<int>((a >> shift) & 0xFF), cb = static_cast<int>((b >> shift) & 0xFF);
+    if (std::abs(ca - cb) > tol) return false;
+  }
+  return true;
+}
+
+}  // namespace screentest
