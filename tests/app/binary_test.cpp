@@ -1,7 +1,7 @@
 // The game binary itself: command line, window placement, settings on exit, signals, F11, Ctrl+Q.
 #include <csignal>
 #include <cstdio>
-#include <regex>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,6 +21,18 @@ const char kHelp[] =
     "  --fullscreen im Vollbild starten\n"
     "  --windowed   im Fenster starten\n";
 const char kVersion[] = "Mirelto 1.0.1 (Build 1)\n";
+const char kStatsFormat[] = "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d\n";
+
+// The first whole line of text that starts with prefix, with its line feed; empty if none.
+std::string firstLine(const std::string& text, const std::string& prefix) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) break;
+    if (text.compare(at, prefix.size(), prefix) == 0) return text.substr(at, nl + 1 - at);
+    at = nl + 1;
+  }
+  return {};
+}
 
 TEST(CommandLine, InformationalOptionsAnswerAndExit) {
   struct Case {
@@ -81,7 +93,11 @@ class GameWindow : public ::testing::Test {
                                         const std::vector<std::string>& env = {}) const {
     std::vector<std::string> argv{kGame};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> fullEnv{"XDG_DATA_HOME=" + dataHome(), "SDL_AUDIODRIVER=dummy", "MIRELTO_STATS"};
+    // In the sanitizer build LeakSanitizer would fail every normal exit on memory that D-Bus keeps
+    // after SDL_Quit, reached through libraries SDL has already unloaded.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> fullEnv{"XDG_DATA_HOME=" + dataHome(), "SDL_AUDIODRIVER=dummy", "MIRELTO_STATS",
+                                     "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
     fullEnv.insert(fullEnv.end(), env.begin(), env.end());
     return std::make_unique<apptest::Child>(argv, fullEnv, tmp_.path());
   }
@@ -100,9 +116,10 @@ class GameWindow : public ::testing::Test {
   static Geometry geometry(const std::string& id) {
     Geometry g;
     const std::string text = apptest::shell("xdotool getwindowgeometry " + id + " 2>/dev/null");
-    std::smatch m;
-    if (std::regex_search(text, m, std::regex("Position: (-?\\d+),(-?\\d+).*\\n.*Geometry: (\\d+)x(\\d+)")))
-      g = Geometry{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+    const size_t pos = text.find("Position: "), size = text.find("Geometry: ");
+    if (pos == std::string::npos || size == std::string::npos) return g;
+    std::sscanf(text.c_str() + pos, "Position: %d,%d", &g.x, &g.y);
+    std::sscanf(text.c_str() + size, "Geometry: %dx%d", &g.w, &g.h);
     return g;
   }
 
@@ -166,11 +183,22 @@ TEST_F(GameWindow, TerminationSignalSavesSettingsWithSortedKeys) {
   const std::string id = waitForWindow();
   ASSERT_FALSE(id.empty()) << game->err();
   EXPECT_EQ(settledGeometry(id, {100, 200, 800, 600}), (Geometry{100, 200, 800, 600}));
-  EXPECT_EQ(game->out().rfind("[video] Treiber x11, Renderer ", 0), 0u) << game->out();
 
-  // The statistics line names the frame size in device pixels.
-  const std::regex stats(R"(\[stats\] +\d+ fps   CPU +\d+\.\d ms   GPU +\d+\.\d ms   \d+ Kopien  \d+ Texturen  800x600\n)");
-  EXPECT_TRUE(apptest::waitUntil(10, [&] { return std::regex_search(game->err(), stats); })) << game->err();
+  // The statistics line, once a second, names the frame size in device pixels.
+  std::string line;
+  EXPECT_TRUE(apptest::waitUntil(10, [&] { return !(line = firstLine(game->err(), "[stats] ")).empty(); }))
+      << game->err();
+  int fps = -1, copies = -1, textures = -1, w = -1, h = -1;
+  double cpu = -1, gpu = -1;
+  std::sscanf(line.c_str(), "[stats] %d fps CPU %lf ms GPU %lf ms %d Kopien %d Texturen %dx%d", &fps, &cpu, &gpu, &copies, &textures, &w, &h);
+  EXPECT_GT(fps, 0) << line;
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  char expected[160];
+  std::snprintf(expected, sizeof expected, kStatsFormat, fps, cpu, gpu, copies, textures, w, h);
+  EXPECT_EQ(line, expected);  // the exact spacing and number widths
+  // Printed once the renderer exists, so certainly before the first statistics line.
+  EXPECT_EQ(game->out().rfind("[video] Treiber x11, Renderer ", 0), 0u) << game->out();
 
   game->signal(SIGTERM);
   expectExitZero(*game);

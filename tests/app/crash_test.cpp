@@ -1,19 +1,22 @@
 // The crash reporter through a helper that faults on purpose and through the game binary.
 #include "app/crash_handler.h"
 
+#include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "tests/app/child.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
 const std::string kProbe = MIRELTO_BINARY_DIR "/tests/app/crash_probe";
+const std::string kGame = MIRELTO_BINARY_DIR "/app/mirelto";
 const std::string kVersionLine = "Mirelto 1.0.1 (Build 1)";
 const std::string kOldReport = "an older report that the next crash must replace entirely\n";
 
@@ -38,16 +41,17 @@ TEST(CrashReporter, DescribesSignalsInGerman) {
 
 // Parses "Zeit: dd.mm.yyyy hh:mm:ss" and returns it as seconds of the UTC calendar, -1 if absent.
 long long reportedClock(const std::string& report) {
-  std::smatch m;
-  if (!std::regex_search(report, m, std::regex("\nZeit: (\\d\\d)\\.(\\d\\d)\\.(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d)\n")))
-    return -1;
+  const std::string label = "\nZeit: ", shape = "dd.dd.dddd dd:dd:dd\n";
+  const size_t at = report.find(label);
+  if (at == std::string::npos) return -1;
+  const std::string text = report.substr(at + label.size(), shape.size());
+  if (text.size() != shape.size()) return -1;
+  for (size_t i = 0; i < shape.size(); ++i)
+    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i]) return -1;
   tm t{};
-  t.tm_mday = std::stoi(m[1]);
-  t.tm_mon = std::stoi(m[2]) - 1;
-  t.tm_year = std::stoi(m[3]) - 1900;
-  t.tm_hour = std::stoi(m[4]);
-  t.tm_min = std::stoi(m[5]);
-  t.tm_sec = std::stoi(m[6]);
+  std::sscanf(text.c_str(), "%d.%d.%d %d:%d:%d", &t.tm_mday, &t.tm_mon, &t.tm_year, &t.tm_hour, &t.tm_min, &t.tm_sec);
+  t.tm_mon -= 1;
+  t.tm_year -= 1900;
   return static_cast<long long>(timegm(&t));
 }
 
@@ -66,10 +70,11 @@ void expectReport(const std::string& report, const std::string& err, const std::
   ASSERT_NE(closing, std::string::npos) << report;
   // One symbolised line per frame, as glibc writes them: "file(symbol+offset) [address]".
   const std::string frames = report.substr(stack + 10, closing - stack - 10);
-  const std::regex frameLine(".*\\[0x[0-9a-f]+\\]");
   int lines = 0;
-  for (size_t at = 0, nl; (nl = frames.find('\n', at)) != std::string::npos; at = nl + 1, ++lines)
-    EXPECT_TRUE(std::regex_match(frames.substr(at, nl - at), frameLine)) << frames.substr(at, nl - at);
+  for (size_t at = 0, nl; (nl = frames.find('\n', at)) != std::string::npos; at = nl + 1, ++lines) {
+    const std::string line = frames.substr(at, nl - at);
+    EXPECT_TRUE(line.find("[0x") != std::string::npos && line.back() == ']') << line;
+  }
   EXPECT_GE(lines, 3) << report;
   EXPECT_EQ(report.find(kOldReport), std::string::npos);
 
@@ -132,6 +137,25 @@ TEST(CrashReporter, UnwritableFolderStillPrintsBothLines) {
                              blocked + "/Mirelto/crash.txt\n"),
             std::string::npos)
       << child.err();
+}
+
+// The game installs the reporter before anything else; a fault sent from outside while the frame
+// loop runs is reported like one of its own.
+TEST(CrashReporter, RunningGameReportsAndDiesBySignal) {
+  testsupport::Xvfb x(1024, 768);
+  ASSERT_TRUE(x.ok());
+  apptest::TempDir tmp;
+  const std::string path = tmp.path() + "/Mirelto/crash.txt";
+  const time_t before = time(nullptr);
+  apptest::Child game({kGame}, {"XDG_DATA_HOME=" + tmp.path(), "DISPLAY=" + x.display(), kZone}, tmp.path());
+  ASSERT_TRUE(apptest::waitUntil(15, [&] { return game.out().find("[video]") != std::string::npos; }))
+      << game.err();
+  game.signal(SIGSEGV);
+  const int status = game.wait(20);
+  const time_t after = time(nullptr);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << game.err();
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  expectReport(apptest::readFile(path), game.err(), path, SIGSEGV, kZoneOffset, before, after);
 }
 
 }  // namespace
