@@ -136,7 +136,9 @@ void drawSettings(ui::Game& game, ui::Ctx& ctx) {
   const double cw = std::min(140 * u, W - 20 * u);
   const double x0 = (W - cw) / 2;
   const double y1 = landscape ? 0.32 * H : 0.3 * H;
-  const double rs = landscape ? 14 * u : 22 * u;
+  // The knob reaches 7u below its row's slider top; in landscape a step of 14u let it cover the
+  // next row's caption and percentage at either end of the track, so the step is 17u there.
+  const double rs = landscape ? 17 * u : 22 * u;
   double lw = 0, lh = 0;
   ui::measureText(cr, i18n::tr("settings.music"), boldText(5 * u, 0xffffff), &lw, &lh);
 
