@@ -41,7 +41,11 @@ Stone* Board::byId(int id) {
   return nullptr;
 }
 
-const Stone* Board::byId(int id) const { return const_cast<Board*>(this)->byId(id); }
+const Stone* Board::byId(int id) const {
+  for (const std::unique_ptr<Stone>& s : stones)
+    if (s->id == id) return s.get();
+  return nullptr;
+}
 
 Stone* Board::stoneAt(int row, int col) {
   const int v = cellAt(row, col);

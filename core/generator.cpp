@@ -180,12 +180,12 @@ int stonesForLevel(int level) { return level <= 10 ? 2 * level + 2 : level + 12;
 int maxStonesOnBoard(int rows, int cols) { return rows * cols < 10 ? 4 : rows * cols / 2; }
 
 std::pair<int, int> boardSizeFor(double width, double height, double minCell, int stones) {
-  const int cells = std::max(static_cast<int>(2.0 * stones / 0.35), 10);
+  // Clamped before the conversions so that absurd arguments cannot overflow an int.
+  const int cells = std::max(static_cast<int>(std::min(2.0 * stones / 0.35, 1e7)), 10);
   const double w = std::max(width, 1.0);
   const double h = height * 0.62;
   const double aspect = h > 1 ? w / h : w;
-  int cols = std::max(static_cast<int>(std::lround(std::sqrt(cells * aspect))), 4);
-  // Clamped before the conversion so that an absurd window cannot overflow the int.
+  int cols = std::max(static_cast<int>(std::min(std::round(std::sqrt(cells * aspect)), 1e7)), 4);
   const double fit = std::min(minCell > 1 ? w / minCell : w, 1e6);
   const int capacity = std::max(static_cast<int>(fit), 4);
   cols = std::min(cols, capacity);

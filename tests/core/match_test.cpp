@@ -71,6 +71,9 @@ const MatchCase kCases[] = {
     {"assisted events score nothing", {"a5 a3 b3 b2 +3"}, "", '.', 1, true, "ab", "ab", 1, 150, 4, 0},
 };
 
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
 class MatchTable : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchTable, Event) {
