@@ -72,6 +72,14 @@ void GameTest::playPicture(const std::vector<std::string>& rows, const std::stri
   g.screen = ui::Game::Playing;
   g.timeLeft = g.timeTotal = 100;
   g.dynamiteTimer = 1000;
+  // What a previous case of a table left behind.
+  g.dissolving.clear();
+  g.tokens.clear();
+  g.particles.items.clear();
+  g.heldId = g.pressedId = g.hintIdA = g.hintIdB = -1;
+  g.hintTime = g.undoGrace = 0;
+  g.pressActive = g.movePending = g.paused = g.waterAiming = g.autoActive = g.autoPaid = false;
+  g.lastTickSecond = -1;
 }
 
 double GameTest::cx(int col) const { return game->boardX + (col + 0.5) * game->cell; }
