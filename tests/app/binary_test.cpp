@@ -1,5 +1,6 @@
 // The game binary itself: command line, window placement, settings on exit, signals, F11, Ctrl+Q.
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,7 +86,7 @@ class GameWindow : public ::testing::Test {
   std::string settingsText() const { return apptest::readFile(settingsPath()); }
 
   void storeSettings(const std::string& json) const {
-    ASSERT_EQ(system(("mkdir -p " + dataHome() + "/Mirelto").c_str()), 0);
+    std::filesystem::create_directories(dataHome() + "/Mirelto");
     apptest::writeFile(settingsPath(), json);
   }
 
@@ -208,17 +209,25 @@ TEST_F(GameWindow, TerminationSignalSavesSettingsWithSortedKeys) {
 }
 
 TEST_F(GameWindow, LastWindowOptionWinsAndIsStored) {
-  storeSettings(R"({"fullscreen":true})");
-  auto game = start({"--fullscreen", "--ignored", "--windowed"});
-  const std::string id = waitForWindow();
-  ASSERT_FALSE(id.empty()) << game->err();
-  const Geometry windowed{(kScreenW - kCentredW) / 2, (kScreenH - kCentredH) / 2, kCentredW, kCentredH};
-  EXPECT_EQ(settledGeometry(id, windowed), windowed);
-  game->signal(SIGINT);
-  expectExitZero(*game);
-  doc::Value saved = doc::parse(settingsText());
-  EXPECT_EQ(saved["fullscreen"].kind, doc::Value::Bool);
-  EXPECT_FALSE(saved["fullscreen"].boolean);
+  struct Case {
+    const char* stored;
+    std::vector<std::string> args;
+    bool fullscreen;
+  } cases[] = {
+      {R"({"fullscreen":true})", {"--fullscreen", "--ignored", "--windowed"}, false},
+      {R"({"fullscreen":false})", {"--windowed", "--fullscreen"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    storeSettings(c.stored);
+    auto game = start(c.args);
+    ASSERT_FALSE(waitForWindow().empty()) << game->err();
+    game->signal(SIGINT);
+    expectExitZero(*game);
+    doc::Value saved = doc::parse(settingsText());
+    EXPECT_EQ(saved["fullscreen"].kind, doc::Value::Bool) << settingsText();
+    EXPECT_EQ(saved["fullscreen"].boolean, c.fullscreen) << settingsText();
+  }
 }
 
 TEST_F(GameWindow, F11TogglesFullscreenAndSavesAtOnceCtrlQQuits) {

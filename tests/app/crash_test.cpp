@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST(CrashReporter, FatalSignalsLeaveReportAndStillKill) {
     apptest::TempDir tmp;
     const std::string dataDir = tmp.path() + "/data/Mirelto";
     const std::string path = dataDir + "/crash.txt";
-    ASSERT_EQ(system(("mkdir -p " + dataDir).c_str()), 0);
+    std::filesystem::create_directories(dataDir);
     apptest::writeFile(path, kOldReport);
 
     const time_t before = time(nullptr);
