@@ -1,9 +1,12 @@
 // The game binary itself: command line, window placement, settings on exit, signals, F11, Ctrl+Q.
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
