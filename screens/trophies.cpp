@@ -84,9 +84,13 @@ void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive) {
       const double x = static_cast<double>(k % g.columns) * g.columnPitch * u + left + s / 2;
       const double y = static_cast<double>(k / g.columns) * g.rowPitch * u + g.firstRow * H;
       ui::drawTrophy(cr, x, y, s, colour, true);
+      // Labels such as "Niv. 10" fill a landscape column and from level 100 on are wider than it;
+      // they shrink to leave a gap to their neighbours instead of running into them.
+      ui::TextStyle label = textStyle(3.5 * u, colour, true);
+      label.maxWidth = (g.columnPitch - 2) * u;
       ui::drawTextCentered(cr, x, y + 0.9 * s,
                            i18n::tr("trophies.levelShortFormat", {{"a", std::to_string(level)}}),
-                           textStyle(3.5 * u, colour, true));
+                           label);
     }
   }
 

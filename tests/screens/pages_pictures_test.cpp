@@ -19,6 +19,7 @@ struct Picture {
   ui::Game::Screen screen;
   bool languageGrid;
   double volumes = 0.35;
+  int maxLevel = 57;
 };
 
 const Picture kPictures[] = {
@@ -30,6 +31,8 @@ const Picture kPictures[] = {
     {"settings-loud", ui::Game::Settings, false, 1},
     {"highscores", ui::Game::Highscores, false},
     {"trophies", ui::Game::Trophies, false},
+    // Three-digit levels make the widest trophy labels.
+    {"trophies-many", ui::Game::Trophies, false, 0.35, 130},
 };
 
 struct Variant {
@@ -40,15 +43,15 @@ struct Variant {
 
 const Variant kVariants[] = {
     {"1280x720", 1280, 720, "en"}, {"720x1280", 720, 1280, "en"}, {"ja-1280x720", 1280, 720, "ja"},
-    {"ja-720x1280", 720, 1280, "ja"}};
+    {"ja-720x1280", 720, 1280, "ja"}, {"fr-1280x720", 1280, 720, "fr"}};  // French: long words
 
 TEST_F(PageTest, PicturesOfEveryPage) {
   pagetest::writeScores(10);
-  pagetest::writeMaxLevel(57);
   for (const Variant& v : kVariants) {
     for (const Picture& p : kPictures) {
       SCOPED_TRACE(testing::Message() << p.name << " " << v.name);
       i18n::setLanguage(v.language);
+      pagetest::writeMaxLevel(p.maxLevel);
       screens::setLanguagePickerOpen(p.languageGrid);
       audio::setMusicVolume(p.volumes);
       audio::setSfxVolume(p.volumes);
