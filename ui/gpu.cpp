@@ -176,7 +176,6 @@ void gpuBeginFrame() {
 
 int gpuDrawCalls() { return gpu().drawCalls; }
 int gpuCacheSize() { return static_cast<int>(gpu().cache.size()); }
-bool gpuPremultipliedBlending() { return premultiplied(gpu()); }
 
 SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cairo_t*, void*),
                         void* user) {

@@ -38,8 +38,6 @@ void gpuClipReset();
 // Cache capacity from the value of MIRELTO_TEXCAP: its leading decimal digits, or 400 when it is
 // missing, does not start with a digit, or is 0.
 int gpuParseTexCap(const char* value);
-// True when the renderer accepted premultiplied blending (otherwise plain alpha blending).
-bool gpuPremultipliedBlending();
 
 // The full-window cairo image everything but the compositor draws into, and the streaming
 // texture that shows it. Owned by whoever runs frames (the frame loop, the test harness).
