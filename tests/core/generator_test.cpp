@@ -218,6 +218,18 @@ TEST(Generator, OddCountsAndCrowdedGrids) {
   mi::generate(b, 23, 11, rng);
   EXPECT_EQ(b.stones.size() + b.stack.size(), 22u);
   EXPECT_EQ(b.totalPairs, 11);
+  // 83 requested stones make 84, but the obstacles follow 83: three to five, where 84
+  // would give four to six.
+  std::set<int> plainCounts;
+  for (unsigned seed = 0; seed < 30; ++seed) {
+    std::mt19937 r(seed);
+    b.resize(20, 29);
+    mi::generate(b, 83, 71, r);
+    int plain = 0;
+    for (const mi::Obstacle& o : b.obstacles) plain += !o.diamond;
+    plainCounts.insert(plain);
+  }
+  EXPECT_EQ(plainCounts, (std::set<int>{3, 4, 5}));
   // On a 3x3 grid at most four stones start on the grid; all the rest wait in the stack.
   b.resize(3, 3);
   mi::generate(b, 10, 2, rng);

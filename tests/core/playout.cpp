@@ -42,9 +42,9 @@ bool meetAlone(mi::Board& board, const mi::Stone& mover, const mi::Stone& target
       const int c = target.col + t.dc + d.dc;
       const int v = board.cellAt(r, c);
       if (v < 0 || v == mover.id || v == target.id) continue;
-      for (const mi::Cell& n : mi::orientedCells(*board.byId(v)))
-        if (board.byId(v)->row + n.dr == r && board.byId(v)->col + n.dc == c &&
-            std::find(sums.begin(), sums.end(), n.pips) != sums.end())
+      const mi::Stone* t = board.byId(v);
+      for (const mi::Cell& n : mi::orientedCells(*t))
+        if (t->row + n.dr == r && t->col + n.dc == c && std::find(sums.begin(), sums.end(), n.pips) != sums.end())
           return false;
     }
   }

@@ -16,8 +16,9 @@ struct Playout {
 
 // Plays the board as the controller would run it: each move lays a stone (from the grid or
 // brought in from the stack) against a partner, the match event runs, and vanished stones
-// and hit obstacles are removed at once. Partners are twins first, any matching stone
-// when no twin move is left.
+// and hit obstacles are removed at once. Preferred are twins that can meet touching
+// nothing else, then the top stone of the stack, then twins that sweep a neighbour along,
+// and last any two stones that match.
 Playout playByTwins(mi::Board& board, std::mt19937& rng);
 
 // Lays `mover` (lifted or fresh from the stack) next to `target` so that the two match at
