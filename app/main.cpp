@@ -20,53 +20,46 @@
 #include "app/app.h"
 #include "app/crash_handler.h"
 #include "app/version.h"
+#include "audio/audio.h"
+#include "game/game.h"
+#include "i18n/i18n.h"
 #include "store/storage.h"
+#include "ui/gpu.h"
 
 namespace {
 
 // [SECTION] Services the loop drives
 //
-// Everything the shell asks of the game controller (ui::Game), the texture cache (ui::gpu*), the
-// language and audio goes through these functions, so wiring a service in changes only its body
-// here. Until the controller exists the shell keeps the settings record itself and presents the
-// cleared frame.
+// Everything the shell asks of the game controller, the texture cache, the language and audio.
 
-// The live settings record; becomes ui::Game::instance()->settings.
-store::Settings& settings() {
-  static store::Settings s;
-  return s;
+// The live settings record belongs to the controller, whose construction loads it.
+store::Settings& settings() { return ui::Game::instance()->settings; }
+
+void createController() { ui::Game::instance(); }
+
+void persistSettings() { ui::Game::instance()->persistSettings(); }
+
+void applyLanguage() { i18n::setLanguage(settings().language); }
+
+void startServices(SDL_Renderer* renderer) {
+  ui::gpuInit(renderer);
+  audio::init();
+  audio::setMusicVolume(settings().musicVolume);
+  audio::setSfxVolume(settings().sfxVolume);
+  audio::startMusic(1);
 }
 
-// Becomes ui::Game::instance(), whose construction loads the settings.
-void createController() { settings() = store::loadSettings(); }
+void beginCompositorFrame(double scale) {
+  ui::gpuSetScale(scale);
+  ui::gpuBeginFrame();
+}
 
-// Becomes ui::Game::persistSettings().
-void persistSettings() { store::saveSettings(settings()); }
+void updateGame(ui::Ctx& ctx) { ui::Game::instance()->update(ctx); }
 
-// Becomes i18n::setLanguage(settings().language).
-void applyLanguage() {}
-
-// Becomes ui::gpuInit(renderer); audio::init(); audio::setMusicVolume(settings().musicVolume);
-// audio::setSfxVolume(settings().sfxVolume); audio::startMusic(1).
-void startServices(SDL_Renderer* /*renderer*/) {}
-
-// Becomes ui::gpuSetScale(scale); ui::gpuBeginFrame().
-void beginCompositorFrame(double /*scale*/) {}
-
-// Becomes ui::Game::instance()->update(ctx).
-void updateGame(ui::Ctx& /*ctx*/) {}
-
-// Become ui::gpuDrawCalls() and ui::gpuCacheSize() for the statistics line.
-int gpuDrawCalls() { return 0; }
-int gpuCacheSize() { return 0; }
-
-// Becomes ui::gpuShutdown(); audio::shutdown(), in that order.
-void stopServices() {}
-
-// Called from the termination signal handler: only async-signal-safe audio silencing may go here
-// (for example pausing the device through a flag the mixer callback reads). Leaving the device
-// open is acceptable, the process ends right after.
-void silenceAudioFromSignal() {}
+void stopServices() {
+  ui::gpuShutdown();
+  audio::shutdown();
+}
 
 // [SECTION] Signals and clock
 
@@ -75,7 +68,7 @@ volatile sig_atomic_t g_terminate = 0;
 void onTerminationSignal(int sig) {
   if (g_terminate) {
     // The player (or the session) insists: no second orderly shutdown.
-    silenceAudioFromSignal();
+    audio::silenceFromSignal();
     _Exit(128 + sig);
   }
   g_terminate = 1;
@@ -160,9 +153,7 @@ Placement placeWindow(const store::Settings& s) {
 struct Shell {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  cairo_surface_t* frameImage = nullptr;
-  SDL_Texture* frameTexture = nullptr;
-  int imageW = 0, imageH = 0;
+  ui::FrameImage frame;  // the full-window cairo image and the streaming texture that shows it
   bool appliedFullscreen = false;
   double prevFrameStart = 0;
   double prevMouseX = 0, prevMouseY = 0;
@@ -269,32 +260,6 @@ void sampleMouseAndKeys(Shell& sh, ui::Ctx& ctx) {
   ctx.in.shift = (mod & KMOD_SHIFT) != 0;
 }
 
-void destroyFrameImage(Shell& sh) {
-  if (sh.frameImage) cairo_surface_destroy(sh.frameImage);
-  if (sh.frameTexture) SDL_DestroyTexture(sh.frameTexture);
-  sh.frameImage = nullptr;
-  sh.frameTexture = nullptr;
-}
-
-// Premultiplied ARGB32 from cairo has the layout of ARGB8888, so the upload is a plain copy.
-void ensureFrameImage(Shell& sh, int pw, int ph) {
-  if (sh.frameImage && sh.imageW == pw && sh.imageH == ph) return;
-  destroyFrameImage(sh);
-  sh.frameImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
-  sh.frameTexture =
-      SDL_CreateTexture(sh.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
-  if (sh.frameTexture) {
-    // cairo's pixels are premultiplied, so "over" is ONE, ONE_MINUS_SRC_ALPHA.
-    const SDL_BlendMode over = SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    if (SDL_SetTextureBlendMode(sh.frameTexture, over) != 0)
-      SDL_SetTextureBlendMode(sh.frameTexture, SDL_BLENDMODE_BLEND);
-  }
-  sh.imageW = pw;
-  sh.imageH = ph;
-}
-
 double hiDpiScale(SDL_Window* window) {
   int wPixels = 0, hPixels = 0, wPoints = 0, hPoints = 0;
   SDL_GetWindowSizeInPixels(window, &wPixels, &hPixels);
@@ -326,14 +291,14 @@ void runFrame(Shell& sh, ui::Ctx& ctx) {
   }
 
   const double scale = hiDpiScale(sh.window);
-  ensureFrameImage(sh, pw, ph);
+  if (!ui::gpuFrameImageEnsure(sh.frame, sh.renderer, pw, ph)) {
+    // Out of memory for a frame of this size: try again next frame rather than draw nowhere.
+    if (g_terminate || ctx.quit) sh.running = false;
+    SDL_WaitEventTimeout(nullptr, 10);
+    return;
+  }
 
-  cairo_t* cr = cairo_create(sh.frameImage);
-  cairo_save(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  cairo_scale(cr, scale, scale);
+  cairo_t* cr = ui::gpuFrameImageBegin(sh.frame, scale);
   ctx.cr = cr;
   ctx.width = pw / scale;
   ctx.height = ph / scale;
@@ -352,15 +317,11 @@ void runFrame(Shell& sh, ui::Ctx& ctx) {
 
   cairo_destroy(cr);
   ctx.cr = nullptr;
-  cairo_surface_flush(sh.frameImage);
+  cairo_surface_flush(sh.frame.image);
   const double cpuEnd = nowSeconds();
 
   // Whatever the call order above, cairo's drawing lies over everything the compositor drew.
-  if (sh.frameTexture && cairo_surface_status(sh.frameImage) == CAIRO_STATUS_SUCCESS) {
-    SDL_UpdateTexture(sh.frameTexture, nullptr, cairo_image_surface_get_data(sh.frameImage),
-                      cairo_image_surface_get_stride(sh.frameImage));
-    SDL_RenderCopy(sh.renderer, sh.frameTexture, nullptr, nullptr);
-  }
+  ui::gpuComposeFrame(sh.frame, sh.renderer);
   SDL_RenderPresent(sh.renderer);
   const double frameEnd = nowSeconds();
 
@@ -370,8 +331,8 @@ void runFrame(Shell& sh, ui::Ctx& ctx) {
     sh.presentSum += frameEnd - cpuEnd;
     if (frameEnd - sh.statsStart >= 1.0) {
       std::fprintf(stderr, "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d\n",
-                   sh.frames, 1000 * sh.cpuSum / sh.frames, 1000 * sh.presentSum / sh.frames, gpuDrawCalls(),
-                   gpuCacheSize(), pw, ph);
+                   sh.frames, 1000 * sh.cpuSum / sh.frames, 1000 * sh.presentSum / sh.frames, ui::gpuDrawCalls(),
+                   ui::gpuCacheSize(), pw, ph);
       sh.frames = 0;
       sh.cpuSum = sh.presentSum = 0;
       sh.statsStart = frameEnd;
@@ -448,7 +409,7 @@ int main(int argc, char** argv) {
 
   persistSettings();
   stopServices();
-  destroyFrameImage(sh);
+  ui::gpuFrameImageDestroy(sh.frame);
   SDL_DestroyRenderer(sh.renderer);
   SDL_DestroyWindow(sh.window);
   SDL_Quit();

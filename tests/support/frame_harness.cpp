@@ -7,10 +7,6 @@
 
 #include <cmath>
 
-// Fontconfig, underneath pango, keeps font patterns it never frees. They are not the game's
-// leaks, and the leak checker of the sanitizer build asks for this list when it starts.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace testsupport {
 
 FrameHarness::FrameHarness(int width, int height, double scale) {
