@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -290,19 +289,49 @@ const std::map<std::string, std::vector<std::string>> kIndirectReads = {
     {"i18n/i18n.cpp", {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}},
 };
 
+bool isNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+size_t skipBlanks(const std::string& text, size_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
+  return at;
+}
+
+// Every call of getenv (secure_getenv and SDL_getenv included): the literal names it reads,
+// and whether any call computes its name.
+struct EnvReads {
+  std::set<std::string> literal;
+  bool computed = false;
+};
+
+EnvReads envReadsOf(const std::string& text) {
+  EnvReads reads;
+  for (size_t at = text.find("getenv"); at != std::string::npos;
+       at = text.find("getenv", at + 1)) {
+    size_t p = skipBlanks(text, at + 6);
+    if (p >= text.size() || text[p] != '(') continue;  // a name that merely contains "getenv"
+    p = skipBlanks(text, p + 1);
+    if (p < text.size() && text[p] == '"') {
+      const size_t close = text.find('"', p + 1);
+      if (close != std::string::npos) reads.literal.insert(text.substr(p + 1, close - p - 1));
+    } else {
+      reads.computed = true;
+    }
+  }
+  return reads;
+}
+
 std::set<std::string> variablesTheCodeReads() {
-  static const std::regex literal(R"(\b(?:secure_|SDL_)?getenv\s*\(\s*"([^"]+)\")");
-  static const std::regex indirect(R"(\b(?:secure_|SDL_)?getenv\s*\(\s*[^"\s])");
   std::set<std::string> names;
   for (const fs::path& f : sourceFiles()) {
     const std::string text = readText(f);
-    for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
-      names.insert((*it)[1]);
-    }
-    if (!std::regex_search(text, indirect)) continue;
+    const EnvReads reads = envReadsOf(text);
+    names.insert(reads.literal.begin(), reads.literal.end());
+    if (!reads.computed) continue;
     const std::string rel = fs::relative(f, MIRELTO_SOURCE_DIR).string();
     const auto known = kIndirectReads.find(rel);
-    EXPECT_NE(known, kIndirectReads.end()) << rel << " reads a variable by a computed name";
+    EXPECT_TRUE(known != kIndirectReads.end()) << rel << " reads a variable by a computed name";
     if (known == kIndirectReads.end()) continue;
     for (const std::string& n : known->second) {
       EXPECT_NE(text.find("\"" + n + "\""), std::string::npos) << rel << " no longer reads " << n;
@@ -313,20 +342,26 @@ std::set<std::string> variablesTheCodeReads() {
 }
 
 std::set<std::string> optionsOfTheCommandLine() {
-  static const std::regex option(R"re("(--[a-z][a-z-]*)")re");
   const std::string text = readText(fs::path(MIRELTO_SOURCE_DIR) / "app/main.cpp");
   std::set<std::string> names;
-  for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
-    names.insert((*it)[1]);
+  for (size_t at = text.find("\"--"); at != std::string::npos; at = text.find("\"--", at + 1)) {
+    size_t end = at + 3;
+    while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '-')) ++end;
+    if (end > at + 3 && end < text.size() && text[end] == '"') {
+      names.insert(text.substr(at + 1, end - at - 1));
+    }
   }
   return names;
 }
 
+// The word stands on its own: not part of a longer name or option.
 bool mentions(const std::string& text, const std::string& word) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  const std::string escaped = std::regex_replace(word, special, R"(\$&)");
-  const std::regex whole("(^|[^A-Za-z0-9_-])" + escaped + "($|[^A-Za-z0-9_-])");
-  return std::regex_search(text, whole);
+  auto bounds = [](char c) { return !isNameChar(c) && c != '-'; };
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const size_t end = at + word.size();
+    if ((at == 0 || bounds(text[at - 1])) && (end == text.size() || bounds(text[end]))) return true;
+  }
+  return false;
 }
 
 TEST_F(InstalledTree, ManualNamesEveryOptionAndVariableTheCodeReads) {
@@ -358,13 +393,24 @@ TEST_F(InstalledTree, ManualNamesEveryOptionAndVariableTheCodeReads) {
 
 // [SECTION] Debian package
 
-std::set<std::string> wordsOf(const std::string& field) {
-  static const std::regex name(R"(([a-z0-9][a-z0-9.+-]+))");
+// The package names of a control field line such as "Depends: a (>= 1), b | c".
+std::set<std::string> packagesOf(const std::string& line) {
   std::set<std::string> out;
-  // Version constraints in parentheses are no package names.
-  const std::string bare = std::regex_replace(field, std::regex(R"(\([^)]*\))"), "");
-  for (std::sregex_iterator it(bare.begin(), bare.end(), name), end; it != end; ++it) {
-    out.insert((*it)[1]);
+  std::string name;
+  int depth = 0;
+  const size_t colon = line.find(':');
+  for (char c : line.substr(colon == std::string::npos ? 0 : colon + 1) + " ") {
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    const bool part = depth == 0 && c != ')' &&
+                      ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '+' ||
+                       c == '-');
+    if (part) {
+      name += c;
+    } else if (!name.empty()) {
+      out.insert(name);
+      name.clear();
+    }
   }
   return out;
 }
@@ -385,7 +431,7 @@ TEST(Package, InstallsIntoATemporaryRootAndRuns) {
   const Result info = run("dpkg-deb -f " + quote(deb.string()) + " Package Version Section");
   EXPECT_EQ(info.output, "Package: mirelto\nVersion: 1.0.1-1\nSection: games\n");
   const Result recommends = run("dpkg-deb -f " + quote(deb.string()) + " Recommends");
-  EXPECT_TRUE(wordsOf(recommends.output).count("fonts-wqy-microhei")) << recommends.output;
+  EXPECT_TRUE(packagesOf(recommends.output).count("fonts-wqy-microhei")) << recommends.output;
 
   const fs::path root = tmp.path() / "root";
   const Result extract = run("dpkg -x " + quote(deb.string()) + " " + quote(root.string()));
@@ -402,14 +448,15 @@ TEST(Package, InstallsIntoATemporaryRootAndRuns) {
 
   // Every library the binary links comes from a package the package depends on.
   const std::set<std::string> depends =
-      wordsOf(run("dpkg-deb -f " + quote(deb.string()) + " Depends").output);
+      packagesOf(run("dpkg-deb -f " + quote(deb.string()) + " Depends").output);
   const Result needed = run("readelf -d " + quote(binary.string()));
   ASSERT_EQ(needed.status, 0) << needed.output;
-  static const std::regex lib(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
   int libraries = 0;
-  for (std::sregex_iterator it(needed.output.begin(), needed.output.end(), lib), end; it != end;
-       ++it, ++libraries) {
-    const std::string soname = (*it)[1];
+  const std::string marker = "Shared library: [";
+  for (size_t at = needed.output.find(marker); at != std::string::npos;
+       at = needed.output.find(marker, at + 1), ++libraries) {
+    const size_t start = at + marker.size();
+    const std::string soname = needed.output.substr(start, needed.output.find(']', start) - start);
     const Result owner = run("dpkg -S " + quote("*/" + soname));
     ASSERT_EQ(owner.status, 0) << soname << ": " << owner.output;
     bool declared = false;
