@@ -33,9 +33,17 @@ void ensureDir(const std::string& path) {
   make();
 }
 
+// The game's files stay below a kilobyte. One far larger is damaged or hostile, and parsing it
+// could outlast the frame that loads it (the highscores screen loads its file every frame).
+constexpr off_t kMaxFileBytes = 64 * 1024;
+
 doc::Value readFile(const std::string& name) {
   doc::Value v;
-  doc::parseFile(filePath(name), &v);
+  const std::string path = filePath(name);
+  // Only a regular file is read: a link to /dev/zero would never end, and a pipe would block.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) return v;
+  doc::parseFile(path, &v);
   return v;
 }
 

@@ -1,0 +1,244 @@
+// Damaged and hostile data files: the table, and the records the loaders make of them.
+#include "tests/store/hostile_files.h"
+
+#include <stdlib.h>
+
+#include <climits>
+#include <cstdio>
+#include <utility>
+
+#include "store/json.h"
+#include "tests/store/files.h"
+
+namespace storetest {
+
+const std::string& useScratchDataHome() {
+  static const std::string dir = [] {
+    static TempDir home;  // lives until the program ends, like the store's data folder
+    ::setenv("XDG_DATA_HOME", home.path.c_str(), 1);
+    store::ensureDataDirs();
+    return store::dataDir();
+  }();
+  return dir;
+}
+
+// [SECTION] Records as text
+
+std::string describe(const store::Settings& s) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "music %.17g sfx %.17g fullscreen %d maximized %d window %dx%d at %d,%d",
+                s.musicVolume, s.sfxVolume, s.fullscreen, s.maximized, s.windowW, s.windowH,
+                s.windowX, s.windowY);
+  return "language \"" + s.language + "\" " + buf;
+}
+
+std::string describe(int maxLevel) { return "maxLevel " + std::to_string(maxLevel); }
+
+std::string describe(const std::vector<store::ScoreEntry>& table) {
+  std::string s = "scores";
+  for (const store::ScoreEntry& e : table) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %d/%d/", e.score, e.level);
+    s += buf + e.date;
+  }
+  return s;
+}
+
+std::string loaded(const std::string& file) {
+  if (file == "settings.json") return describe(store::loadSettings());
+  if (file == "progress.json") return describe(store::loadMaxLevel());
+  return describe(store::loadScores());
+}
+
+// [SECTION] The game's own files
+
+namespace {
+
+store::Settings goodSettings() {
+  store::Settings s;
+  s.language = "de";
+  s.musicVolume = 0.5;
+  s.sfxVolume = 0.25;
+  s.fullscreen = true;
+  s.windowW = 1280;
+  s.windowH = 720;
+  s.windowX = 10;
+  s.windowY = 20;
+  return s;
+}
+
+constexpr int kGoodLevel = 37;
+
+// Ten results, best first, as a finished table holds them.
+std::vector<store::ScoreEntry> goodScores() {
+  std::vector<store::ScoreEntry> t;
+  for (int i = 0; i < 10; ++i) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d.03.25", 7 - i / 2);
+    t.push_back({9800 - 1100 * i, 12 - i, date});
+  }
+  return t;
+}
+
+std::string scoresFile(const std::vector<store::ScoreEntry>& table) {
+  std::string s = R"({"scores":[)";
+  for (size_t i = 0; i < table.size(); ++i) {
+    const store::ScoreEntry& e = table[i];
+    if (i) s += ",";
+    s += R"({"date":")" + e.date + R"(","level":)" + std::to_string(e.level) + R"(,"score":)" +
+         std::to_string(e.score) + "}";
+  }
+  return s + "]}";
+}
+
+std::string repeat(const std::string& piece, size_t times) {
+  std::string s;
+  s.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+// 10 MB of the four whitespace bytes in a mix.
+std::string whitespace() { return repeat(" \t\r\n", 10 * 1024 * 1024 / 4); }
+
+std::string nested(size_t depth, const std::string& open, const std::string& close) {
+  return repeat(open, depth) + repeat(close, depth);
+}
+
+constexpr size_t kEntries = 100000;
+constexpr size_t kDeep = 8000;  // deep, yet small enough a file that the parser itself must refuse it
+
+}  // namespace
+
+std::string goodFile(const std::string& file) {
+  if (file == "settings.json")
+    return R"({"fullscreen":true,"language":"de","maximized":false,"musicVolume":0.5,"sfxVolume":0.25,)"
+           R"("windowH":720,"windowW":1280,"windowX":10,"windowY":20})";
+  if (file == "progress.json") return R"({"maxLevel":)" + std::to_string(kGoodLevel) + "}";
+  return scoresFile(goodScores());
+}
+
+std::string goodRecord(const std::string& file) {
+  if (file == "settings.json") return describe(goodSettings());
+  if (file == "progress.json") return describe(kGoodLevel);
+  return describe(goodScores());
+}
+
+std::string defaultRecord(const std::string& file) {
+  if (file == "settings.json") return describe(store::Settings{});
+  if (file == "progress.json") return describe(1);
+  return describe(std::vector<store::ScoreEntry>{});
+}
+
+// [SECTION] The table
+
+std::vector<HostileFile> hostileFiles() {
+  const std::string S = "settings.json", P = "progress.json", H = "scores.json";
+  std::vector<HostileFile> rows;
+  auto add = [&rows](std::string name, const std::string& file, std::function<std::string()> bytes,
+                     std::string expected) {
+    rows.push_back({std::move(name), file, std::move(bytes), std::move(expected)});
+  };
+
+  for (const std::string& f : {S, P, H}) {
+    add("empty", f, [] { return std::string(); }, defaultRecord(f));
+    add("truncated", f, [f] { const std::string g = goodFile(f); return g.substr(0, g.size() / 2); },
+        defaultRecord(f));
+    add("zero bytes", f, [] { return std::string(65536, '\0'); }, defaultRecord(f));
+    add("zero byte after the document", f, [f] { return goodFile(f) + std::string(1024, '\0'); },
+        goodRecord(f));
+    add("10 MB of whitespace", f, [] { return whitespace(); }, defaultRecord(f));
+    add("document after 10 MB of whitespace", f, [f] { return whitespace() + goodFile(f); },
+        defaultRecord(f));  // far larger than any file the game writes: refused whole
+    add("document after some whitespace", f, [f] { return repeat(" \t\r\n", 4096) + goodFile(f); },
+        goodRecord(f));
+  }
+
+  // Wrong kinds: every member that the loader reads holds a kind it does not take.
+  add("wrong kinds everywhere", S, [] {
+    return R"({"language":["de"],"musicVolume":"0.5","sfxVolume":true,"fullscreen":1,"maximized":"yes",)"
+           R"("windowW":{"w":1},"windowH":null,"windowX":"10","windowY":[20]})";
+  }, defaultRecord(S));
+  add("wrong kinds everywhere", P, [] { return R"({"maxLevel":[37]})"; }, defaultRecord(P));
+  add("wrong top-level kind", P, [] { return "37"; }, defaultRecord(P));
+  add("wrong kinds everywhere", H, [] {
+    return R"({"scores":[5,"x",null,true,[{"score":9}],{"score":"9","level":{},"date":9}]})";
+  }, describe(std::vector<store::ScoreEntry>{{0, 0, "--.--.--"}}));
+
+  // Enormous numbers: out-of-range values saturate, infinite ones too; volumes are taken as they
+  // are while finite, for the audio layer clamps them when it applies them.
+  {
+    store::Settings s;
+    s.musicVolume = 1e308;
+    s.sfxVolume = -1e308;
+    s.windowW = INT_MAX;
+    s.windowH = INT_MAX;
+    s.windowX = INT_MIN;
+    s.windowY = INT_MAX;
+    add("enormous numbers", S, [] {
+      return R"({"musicVolume":1e308,"sfxVolume":-1e308,"windowW":1e999,"windowH":4294967296,)"
+             R"("windowX":-1e308,"windowY":1)" + std::string(1000, '0') + "}";
+    }, describe(s));
+  }
+  add("enormous numbers", P, [] { return R"({"maxLevel":1e308})"; }, describe(store::kMaxStoredLevel));
+  add("enormous numbers", H, [] {
+    return R"({"scores":[{"score":1e999,"level":-1e999,"date":"a"},{"score":-3e9,"level":3e9,"date":"b"}]})";
+  }, describe(std::vector<store::ScoreEntry>{{INT_MAX, INT_MIN, "a"}, {INT_MIN, INT_MAX, "b"}}));
+
+  // Not-a-number, and the infinities that strtod reads beside it: a volume or position that is no
+  // number keeps its default.
+  add("not-a-number", S, [] {
+    return R"({"musicVolume":NaN,"sfxVolume":-Infinity,"windowX":NaN,"windowY":-NaN,"windowW":NAN})";
+  }, defaultRecord(S));
+  add("not-a-number", P, [] { return R"({"maxLevel":NaN})"; }, defaultRecord(P));
+  add("not-a-number", H, [] { return R"({"scores":[{"score":NaN,"level":nan,"date":"a"}]})"; },
+      defaultRecord(H));  // a lowercase "nan" is no literal: the whole file is malformed
+  add("not-a-number, capitalised or signed", H, [] { return R"({"scores":[{"score":NaN,"level":-nan,"date":"a"}]})"; },
+      describe(std::vector<store::ScoreEntry>{{0, 0, "a"}}));
+
+  // Many entries: unknown members and long lists beside the real ones. A thousand are read; a
+  // hundred thousand make a file far larger than any the game writes, which is refused whole.
+  for (size_t n : {size_t{1000}, kEntries}) {
+    const bool read = n < kEntries;
+    const std::string name = read ? "1,000 entries" : "100,000 entries";
+    add(name, S, [n] {
+      std::string s = "{";
+      for (size_t i = 0; i < n; ++i) s += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+      return s + goodFile("settings.json").substr(1);
+    }, read ? goodRecord(S) : defaultRecord(S));
+    add(name, P, [n] { return R"({"history":[)" + repeat("12,", n - 1) + R"(12],"maxLevel":37})"; },
+        read ? goodRecord(P) : defaultRecord(P));
+    // Scores (i * 7919) mod n visit every number below n once (n is a power of ten); the best ten
+    // are the top ten numbers.
+    std::vector<store::ScoreEntry> best;
+    for (int s = static_cast<int>(n) - 1; s >= static_cast<int>(n) - 10; --s) best.push_back({s, s % 50 + 1, "01.01.25"});
+    add(name, H, [n] {
+      std::vector<store::ScoreEntry> all;
+      all.reserve(n);
+      for (size_t i = 0; i < n; ++i) {
+        const int s = static_cast<int>(i * 7919 % n);
+        all.push_back({s, s % 50 + 1, "01.01.25"});
+      }
+      return scoresFile(all);
+    }, read ? describe(best) : defaultRecord(H));
+  }
+
+  // Deep nesting: past the parser's limit the whole file is malformed.
+  add("deep nesting", S, [] {
+    return R"({"language":"de","x":)" + nested(kDeep, "[", "]") + "}";
+  }, defaultRecord(S));
+  add("deep nesting", P, [] {
+    return repeat(R"({"a":)", kDeep) + R"({"maxLevel":37})" + repeat("}", kDeep);
+  }, defaultRecord(P));
+  add("deep nesting", H, [] {
+    return R"({"scores":[)" + nested(kDeep, "[", "]") + "]}";
+  }, defaultRecord(H));
+  add("unclosed deep nesting", H, [] { return repeat("[{\"s\":", kDeep); }, defaultRecord(H));
+  // One level inside the limit the rest of the file still counts.
+  add("nesting at the limit", P, [] {
+    return R"({"maxLevel":37,"x":)" + nested(static_cast<size_t>(doc::kMaxDepth - 1), "[", "]") + "}";
+  }, goodRecord(P));
+  return rows;
+}
+
+}  // namespace storetest
