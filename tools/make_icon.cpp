@@ -6,10 +6,10 @@
 // the first levels and the repository needs no picture files.
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "ui/stones.h"
@@ -22,8 +22,8 @@ constexpr char kIconName[] = "org.mirelto.Mirelto";
 // and show the same value, the game's basic match, at a glance.
 //
 // Below 32 pixels a half has too few pixels for the painter's pips, which would blur into a pale
-// smear; there each half shows a single pip drawn large, so the small icon still reads as dark
-// dots on light stones.
+// smear; there every half shows one pip drawn large, so the small icon still reads as dark dots
+// on light stones.
 void paintIcon(cairo_t* cr, double size) {
   const double cell = size / 2;
   // The outline width follows the cell (0.035 c) down to its floor of one pixel.
@@ -57,14 +57,9 @@ void paintIcon(cairo_t* cr, double size) {
 }
 
 bool makeDirs(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] != '/') continue;
-    const std::string prefix = path.substr(0, i);
-    struct stat st;
-    if (stat(prefix.c_str(), &st) == 0) continue;
-    if (mkdir(prefix.c_str(), 0755) != 0) return false;
-  }
-  return true;
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return !ec;
 }
 
 bool writePng(const std::string& root, int size) {
