@@ -58,7 +58,7 @@ install(FILES ${mirelto_data}/mirelto.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mirelto)
 set(CPACK_PACKAGE_VENDOR "Mirelto developers")
-set(CPACK_PACKAGE_CONTACT "Mirelto developers <developers@mirelto.org>")
+set(CPACK_PACKAGE_CONTACT "Mirelto developers <support@mirelto.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stone puzzle game against the clock")
 set(CPACK_PACKAGE_DESCRIPTION
     "Drag domino-like stones onto the board and make touching halves match: equal pips, or one\n\

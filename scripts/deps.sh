@@ -11,6 +11,7 @@ mirelto_packages=(
 mirelto_test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool clang libclang-rt-14-dev
+  desktop-file-utils appstream groff-base man-db file dpkg-dev
 )
 
 mirelto_install() {
