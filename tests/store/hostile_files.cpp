@@ -193,7 +193,8 @@ std::vector<HostileFile> hostileFiles() {
   add("not-a-number", P, [] { return R"({"maxLevel":NaN})"; }, defaultRecord(P));
   add("not-a-number", H, [] { return R"({"scores":[{"score":NaN,"level":nan,"date":"a"}]})"; },
       defaultRecord(H));  // a lowercase "nan" is no literal: the whole file is malformed
-  add("not-a-number, capitalised or signed", H, [] { return R"({"scores":[{"score":NaN,"level":-nan,"date":"a"}]})"; },
+  add("not-a-number, capitalised or signed", H,
+      [] { return R"({"scores":[{"score":NaN,"level":-nan,"date":"a"}]})"; },
       describe(std::vector<store::ScoreEntry>{{0, 0, "a"}}));
 
   // Many entries: unknown members and long lists beside the real ones. A thousand are read; a
@@ -222,6 +223,13 @@ std::vector<HostileFile> hostileFiles() {
       return scoresFile(all);
     }, read ? describe(best) : defaultRecord(H));
   }
+
+  // The shapes that cost the parser most per byte, filling nearly all of what is read.
+  add("small numbers up to the size limit", P,
+      [] { return R"({"history":[)" + repeat("1,", 30000) + R"(1],"maxLevel":37})"; }, goodRecord(P));
+  add("empty entries up to the size limit", H,
+      [] { return R"({"scores":[)" + repeat("{},", 20000) + "{}]}"; },
+      describe(std::vector<store::ScoreEntry>(10, {0, 0, "--.--.--"})));
 
   // Deep nesting: past the parser's limit the whole file is malformed.
   add("deep nesting", S, [] {
