@@ -113,13 +113,25 @@ void Game::autoSolveStep() {
         for (int k = 0; k < partner.cells.count; ++k)
           anyPair = anyPair || pipsPair(ca.pips, sumA, partner.cells.cells[k].pips, partner.sum);
       if (!anyPair) continue;
+      // Every position puts a cell of A on a neighbour of B; a taken neighbour rules out all
+      // positions through it, whatever the rotation, and a partner walled in needs no search.
+      bool open[4][4] = {};
+      bool anyOpen = false;
+      for (int k = 0; k < partner.cells.count; ++k)
+        for (int d = 0; d < 4; ++d) {
+          const GridCell& cb = partner.cells.cells[k];
+          open[k][d] = board.isEmpty(cb.row + mi::kNeighbors[d].dr, cb.col + mi::kNeighbors[d].dc);
+          anyOpen = anyOpen || open[k][d];
+        }
+      if (!anyOpen) continue;
 
       for (int rot = 0; rot < 4; ++rot) {
         const mi::CellList& cellsA = rotated[rot];
         for (int k = 0; k < partner.cells.count; ++k) {
           const GridCell& cb = partner.cells.cells[k];
-          for (const mi::Offset& d : mi::kNeighbors) {
-            const int tr = cb.row + d.dr, tc = cb.col + d.dc;
+          for (int dir = 0; dir < 4; ++dir) {
+            if (!open[k][dir]) continue;
+            const int tr = cb.row + mi::kNeighbors[dir].dr, tc = cb.col + mi::kNeighbors[dir].dc;
             for (const mi::Cell& anchor : cellsA) {
               const int originRow = tr - anchor.dr, originCol = tc - anchor.dc;
               Footprint placed;

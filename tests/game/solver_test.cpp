@@ -202,8 +202,8 @@ TEST_F(GameTest, TheSolverMovesAsTheReferenceSearchOnManyBoards) {
     slow.rng.seed(seed);
     fast.startLevel(level);
     slow.startLevel(level);
-    // Variety the generator does not make at this size: weights, jokers, animating stones, and
-    // a third of the stones back in the stack.
+    // Variety the generator does not make at this size: weights, jokers, animating stones, rocks,
+    // and a third of the stones back in the stack.
     std::mt19937 mix(seed);
     for (mi::Board* b : {&fast.board, &slow.board}) {
       mix.seed(seed);
@@ -213,6 +213,19 @@ TEST_F(GameTest, TheSolverMovesAsTheReferenceSearchOnManyBoards) {
         if (r == 0) s->joker = true;
         if (r == 1) s->fixed = true;
         if (r == 2) s->rotateTime = 0.1;
+      }
+      // Every third board crowded with rocks, so that many partners are walled in.
+      if (seed % 3 == 0) {
+        int id = 3000;
+        for (int r = 0; r < b->rows; ++r)
+          for (int c = 0; c < b->cols; ++c)
+            if (b->isEmpty(r, c) && mix() % 3 != 0) {
+              mi::Obstacle o;
+              o.id = id++;
+              o.row = r;
+              o.col = c;
+              b->addObstacle(o);
+            }
       }
       const std::size_t keep = b->stones.size() * 2 / 3;
       while (b->stones.size() > keep) {
