@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   int runs = 0, cleared = 0, stallRestarts = 0, stuckRestarts = 0, runsWithStall = 0;
   double clearTime = 0;
   std::vector<int> clearedByLevel(7, 0);
+  std::vector<double> timeByLevel(7, 0);
   for (int seed = 0; seed < seeds; ++seed) {
     for (int li = 0; li < 7; ++li) {
       ui::Game game;
@@ -76,14 +77,16 @@ int main(int argc, char** argv) {
         ++cleared;
         ++clearedByLevel[static_cast<std::size_t>(li)];
         clearTime += t;
+        timeByLevel[static_cast<std::size_t>(li)] += t;
       }
     }
   }
   std::printf("view %.0fx%.0f, %d seeds x 7 levels = %d runs\n", width, height, seeds, runs);
   std::printf("cleared within 60 s: %d (%.1f %%), mean time to clear %.1f s\n", cleared, 100.0 * cleared / runs,
               cleared ? clearTime / cleared : 0.0);
-  for (int li = 0; li < 7; ++li)
-    std::printf("  level %2d: %5.1f %%\n", levels[li], 100.0 * clearedByLevel[static_cast<std::size_t>(li)] / seeds);
+  for (std::size_t li = 0; li < 7; ++li)
+    std::printf("  level %2d: %5.1f %% cleared, mean %.1f s\n", levels[li], 100.0 * clearedByLevel[li] / seeds,
+                clearedByLevel[li] ? timeByLevel[li] / clearedByLevel[li] : 0.0);
   std::printf("stall restarts: %d in %d runs (%.1f %% of runs); stuck-board restarts: %d\n", stallRestarts,
               runsWithStall, 100.0 * runsWithStall / runs, stuckRestarts);
   return 0;
