@@ -256,5 +256,22 @@ TEST_F(GameTest, DraggingEmptySpaceOnAFlatBoardDoesNothing) {
   EXPECT_TRUE(game->board.history.empty());
 }
 
+TEST_F(GameTest, ALevelWonWithTheMouseAlone) {
+  playPicture({"a1 a2 .. b2 b1", ".. .. .. .. .."});
+  game->board.score = 40;
+  frame(press(cx(3), cy(0)));
+  for (int i = 1; i <= 10; ++i) frame(drag(cx(3) - 10 * i, cy(0), -10, 0));
+  frame(release(cx(2) + 5, cy(0)));
+  EXPECT_EQ(game->board.byId(idOf('b'))->col, 2);
+  int frames = 0;
+  while (game->screen == ui::Game::Playing && frames < 600) {
+    frame();
+    ++frames;
+  }
+  EXPECT_EQ(game->screen, ui::Game::Won);
+  EXPECT_EQ(game->board.score, 90);
+  EXPECT_EQ(game->board.moves, 1);
+}
+
 }  // namespace
 }  // namespace gametest

@@ -135,5 +135,26 @@ TEST_F(GameTest, ADemonstrationLevelIsNoResult) {
   EXPECT_EQ(store::loadMaxLevel(), 1);
 }
 
+TEST_F(GameTest, ALevelPlayedThroughTheKeysToAWinAndOnToTheNext) {
+  game->layout(ctx);
+  game->board.score = 1000;
+  game->startLevel(3);
+  frame(key('a'));  // buys the solver
+  ASSERT_TRUE(game->autoActive);
+  EXPECT_EQ(game->board.score, 0);
+  int frames = 0;
+  while (game->screen == Game::Playing && frames < 60 * 120) {
+    frame();
+    ++frames;
+  }
+  ASSERT_EQ(game->screen, Game::Won);
+  EXPECT_TRUE(game->board.isCleared());
+  EXPECT_FALSE(game->autoActive);
+  EXPECT_EQ(store::loadScores().at(0).level, 3);
+  game->startLevel(game->level + 1);
+  EXPECT_EQ(game->level, 4);
+  EXPECT_FALSE(game->autoPaid);
+}
+
 }  // namespace
 }  // namespace gametest
