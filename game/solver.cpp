@@ -79,19 +79,17 @@ bool Game::findHintPair(int* idA, int* idB) const {
 }
 
 void Game::autoSolveStep() {
-  std::vector<mi::Stone*> partners;
-  for (const std::unique_ptr<mi::Stone>& s : board.stones)
-    if (!mi::isAnimating(*s)) partners.push_back(s.get());
-
-  // Per partner, what does not change while movers are tried against it.
+  // The partners (still stones, in board order) with what does not change while movers are
+  // tried against them; the movers are the partners that are not weights.
   struct Partner {
     mi::Stone* stone;
     int sum;
     Footprint cells;
   };
   std::vector<Partner> info;
-  info.reserve(partners.size());
-  for (mi::Stone* p : partners) info.push_back({p, mi::pipSum(*p), footprintOf(*p)});
+  info.reserve(board.stones.size());
+  for (const std::unique_ptr<mi::Stone>& s : board.stones)
+    if (!mi::isAnimating(*s)) info.push_back({s.get(), mi::pipSum(*s), footprintOf(*s)});
 
   for (const Partner& mover : info) {
     mi::Stone* a = mover.stone;
@@ -181,10 +179,11 @@ void Game::autoSolveStep() {
     const int origRow = s->row, origCol = s->col, origRotation = s->rotation;
     for (int rot = 0; rot < 4; ++rot) {
       s->rotation = rot;
+      const mi::CellList cells = mi::orientedCells(*s);
       for (int r = 0; r < board.rows; ++r) {
         for (int c = 0; c < board.cols; ++c) {
           bool free = true;
-          for (const mi::Cell& cell : mi::orientedCells(*s)) free = free && board.isEmpty(r + cell.dr, c + cell.dc);
+          for (const mi::Cell& cell : cells) free = free && board.isEmpty(r + cell.dr, c + cell.dc);
           if (!free) continue;
           s->row = r;
           s->col = c;
