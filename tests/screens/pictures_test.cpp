@@ -1,0 +1,97 @@
+// Pictures of the menu, playing, pause, won and game-over screens in landscape, in portrait and in
+// Japanese, written into the build folder to be looked at.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "i18n/i18n.h"
+#include "tests/screens/screen_frame.h"
+
+namespace {
+
+using screentest::ScreenTest;
+using ui::Game;
+
+struct Look {
+  const char* tag;
+  int w, h;
+  const char* language;
+};
+
+const Look kLooks[] = {
+    {"1280x720", 1280, 720, "en"},
+    {"720x1280", 720, 1280, "en"},
+    {"ja-1280x720", 1280, 720, "ja"},
+};
+
+class Pictures : public ScreenTest, public ::testing::WithParamInterface<Look> {
+ protected:
+  void SetUp() override {
+    W = GetParam().w;
+    H = GetParam().h;
+    ScreenTest::SetUp();
+    i18n::setLanguage(GetParam().language);
+  }
+  void TearDown() override {
+    i18n::setLanguage("en");
+    ScreenTest::TearDown();
+  }
+  // Writes the frame and checks that it shows a picture rather than one flat colour.
+  void shoot(const std::string& screen) {
+    const std::string name = screen + "-" + GetParam().tag;
+    savePicture(name);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < H; y += 7)
+      for (int x = 0; x < W; x += 7) colours.insert(rgb(x, y));
+    EXPECT_GT(colours.size(), 50u) << name;
+  }
+  // A real level, settled after its fly-in, with points to spend.
+  void playLevel(int level) {
+    frame();
+    game->startLevel(level);
+    settleLevel();
+    game->board.score = 1250;
+    game->board.multiplier = 2;
+    game->board.saveSnapshot();
+    frames(2);
+  }
+};
+
+TEST_P(Pictures, MenuPlayingPauseWonAndGameOver) {
+  frames(90);  // the rolling stone at rest
+  shoot("menu");
+
+  playLevel(3);
+  game->addToken(0.5 * W, 0.6 * H, "+120", 0xffd700, 1.0);
+  game->timeLeft = 12.4;
+  frames(20);
+  shoot("playing");
+
+  frame(screentest::key(27));
+  frame();
+  shoot("pause");
+  frame(screentest::key(27));
+
+  game->level = 30;
+  game->board.moves = 42;
+  game->screen = Game::Won;
+  game->fireworks.start(60);
+  frames(60);
+  shoot("won-trophy");
+
+  game->level = 7;
+  game->screen = Game::GameOver;
+  game->lostByTime = true;
+  frames(2);
+  shoot("gameover");
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, Pictures, ::testing::ValuesIn(kLooks),
+                         [](const auto& info) {
+                           std::string tag = info.param.tag;
+                           for (char& c : tag)
+                             if (c == '-') c = '_';
+                           return tag;
+                         });
+
+}  // namespace
