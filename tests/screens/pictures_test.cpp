@@ -58,13 +58,14 @@ class Pictures : public ScreenTest, public ::testing::WithParamInterface<Look> {
 };
 
 TEST_P(Pictures, MenuPlayingPauseWonAndGameOver) {
-  frames(90);  // the rolling stone at rest
+  time = 3.0;  // the rolling stone at rest in the middle of its cycle
+  frames(2);
   shoot("menu");
 
   playLevel(3);
   game->addToken(0.5 * W, 0.6 * H, "+120", 0xffd700, 1.0);
   game->timeLeft = 12.4;
-  frames(20);
+  frames(3);
   shoot("playing");
 
   frame(screentest::key(27));
@@ -76,7 +77,7 @@ TEST_P(Pictures, MenuPlayingPauseWonAndGameOver) {
   game->board.moves = 42;
   game->screen = Game::Won;
   game->fireworks.start(60);
-  frames(60);
+  frames(20, 0.05);
   shoot("won-trophy");
 
   game->level = 7;
