@@ -2,6 +2,7 @@
 // The highscores screen loads its file on every frame it draws, so a frame (about 16 ms) is the goal.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ const int g_registered = [] {
   for (const std::string file : {"settings.json", "progress.json", "scores.json"})
     rows.push_back({"as the game writes it", file, [file] { return storetest::goodFile(file); }, ""});
   for (const storetest::HostileFile& row : rows) {
+    // One word per row name keeps the report easy to read by tools.
+    std::string name = "LoadHostile/" + row.file + "/" + row.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
     // The row is copied into the registration, which outlives this list.
-    benchmark::RegisterBenchmark(("LoadHostile/" + row.file + "/" + row.name).c_str(), loadHostile, row)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(), loadHostile, row)->Unit(benchmark::kMillisecond);
   }
   return 0;
 }();
