@@ -1,0 +1,157 @@
+// The real program in a private X server, played with xdotool: a new game, a stone dragged on the
+// board, the pause overlay's quit button, the settings gear and the music slider; then the stored
+// settings and the exit status after SIGTERM.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "store/json.h"
+#include "tests/app/child.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+const std::string kGame = MIRELTO_BINARY_DIR "/app/mirelto";
+constexpr int kW = 1280, kH = 720;  // layout unit 4.5
+constexpr double kU = 4.5;
+
+class RealProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x_.ok()) << "Xvfb did not start";
+    x_.exportDisplay();
+    std::filesystem::create_directories(dataHome() + "/Mirelto");
+    apptest::writeFile(settingsPath(), R"({"windowW":1280,"windowH":720,"windowX":100,"windowY":100,)"
+                                       R"("musicVolume":0.35,"language":"en"})");
+  }
+
+  std::string dataHome() const { return tmp_.path() + "/data"; }
+  std::string settingsPath() const { return dataHome() + "/Mirelto/settings.json"; }
+
+  std::unique_ptr<apptest::Child> start() const {
+    // In the sanitizer build LeakSanitizer would fail every normal exit on memory D-Bus keeps.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::make_unique<apptest::Child>(
+        std::vector<std::string>{kGame},
+        std::vector<std::string>{"XDG_DATA_HOME=" + dataHome(), "SDL_AUDIODRIVER=dummy", "MIRELTO_DEBUG=1",
+                                 "MIRELTO_STATS", "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"},
+        tmp_.path());
+  }
+
+  std::string waitForWindow() const {
+    std::string id;
+    apptest::waitUntil(15, [&] {
+      id = apptest::shell("xdotool search --onlyvisible --name '^Mirelto$' 2>/dev/null");
+      id = id.substr(0, id.find('\n'));
+      return !id.empty();
+    });
+    return id;
+  }
+
+  // xdotool steps relative to the window, each followed by a pause long enough for a few frames.
+  void x(const std::string& steps) const {
+    apptest::shell("xdotool " + steps + " sleep 0.25 2>/dev/null");
+  }
+  void moveTo(double px, double py) const {
+    x("mousemove --window " + id_ + " " + std::to_string(static_cast<int>(px)) + " " +
+      std::to_string(static_cast<int>(py)));
+  }
+  void clickAt(double px, double py) const {
+    moveTo(px, py);
+    x("click 1");
+  }
+  void drag(double x0, double y0, double x1, double y1) const {
+    moveTo(x0, y0);
+    x("mousedown 1");
+    for (int i = 1; i <= 5; ++i) moveTo(x0 + (x1 - x0) * i / 5, y0 + (y1 - y0) * i / 5);
+    x("mouseup 1");
+  }
+
+  testsupport::Xvfb x_{1920, 1080};
+  apptest::TempDir tmp_;
+  std::string id_;
+};
+
+// What the debug log tells about the level just started: grid size, cell size, board corner and
+// the cells its stones cover.
+struct LevelLog {
+  int rows = 0, cols = 0;
+  double cell = 0, boardX = 0, boardY = 0;
+  std::set<std::pair<int, int>> covered;
+  std::pair<int, int> firstStone{-1, -1};
+};
+
+bool readLevelLog(const std::string& err, LevelLog* out) {
+  std::istringstream in(err);
+  std::string line;
+  bool level = false, geometry = false;
+  while (std::getline(in, line)) {
+    int n = 0, a = 0, b = 0, r = 0, c = 0, rot = 0;
+    if (std::sscanf(line.c_str(), "[mirelto] Level %d: %dx%d", &n, &out->rows, &out->cols) == 3) level = true;
+    if (std::sscanf(line.c_str(), "[mirelto]   Stein %d: %d|%d auf (%d,%d) Lage %d", &n, &a, &b, &r, &c, &rot) == 6) {
+      if (out->firstStone.first < 0) out->firstStone = {r, c};
+      out->covered.insert({r, c});
+      out->covered.insert(rot % 2 == 0 ? std::pair{r, c + 1} : std::pair{r + 1, c});
+    }
+    if (std::sscanf(line.c_str(), "[mirelto]   Feldgroesse %lf, Brett bei (%lf,%lf)", &out->cell, &out->boardX,
+                    &out->boardY) == 3)
+      geometry = true;
+  }
+  return level && geometry && out->firstStone.first >= 0;
+}
+
+TEST_F(RealProgram, NewGameDragPauseQuitSettingsSliderAndSigterm) {
+  auto game = start();
+  id_ = waitForWindow();
+  ASSERT_FALSE(id_.empty()) << game->err();
+  apptest::shell("sleep 1");
+
+  // New game: the button's centre, which its sway never moves.
+  clickAt(kW / 2.0, 0.42 * kH + 6 * kU);
+  LevelLog lv;
+  ASSERT_TRUE(apptest::waitUntil(10, [&] { return readLevelLog(game->err(), &lv); })) << game->err();
+  apptest::shell("sleep 3");  // the stones fly in one after another
+
+  // Drag the first stone to a free cell of the same row band, two cells clear of every stone.
+  std::pair<int, int> target{-1, -1};
+  for (int r = 0; r < lv.rows && target.first < 0; ++r)
+    for (int c = 0; c + 1 < lv.cols && target.first < 0; ++c)
+      if (!lv.covered.count({r, c}) && !lv.covered.count({r, c + 1})) target = {r, c};
+  ASSERT_GE(target.first, 0) << "no free place on a " << lv.rows << "x" << lv.cols << " board";
+  auto centre = [&](std::pair<int, int> rc) {
+    return std::pair{lv.boardX + (rc.second + 0.5) * lv.cell, lv.boardY + (rc.first + 0.5) * lv.cell};
+  };
+  const auto [sx, sy] = centre(lv.firstStone);
+  const auto [tx, ty] = centre(target);
+  drag(sx, sy, tx, ty);
+
+  // Escape pauses; the overlay's quit button leaves the level for the menu.
+  x("key --window " + id_ + " Escape");
+  clickAt(kW / 2.0, 0.58 * kH + 7 * kU);
+  EXPECT_TRUE(apptest::waitUntil(5, [&] {
+    return game->err().find("zurueck ins Menue (Bildschirm 1, Vorfuehrung 0)") != std::string::npos;
+  })) << game->err();
+
+  // The gear opens the settings; drag the music knob from 35 % to 80 % of the track.
+  clickAt(kW - 5 * kU - 8 * kU, 8 * kU + 5 * kU);
+  const double cw = 140 * kU, x0 = (kW - cw) / 2, y1 = 0.32 * kH + 2.5 * kU;
+  drag(x0 + 0.35 * cw, y1, x0 + 0.8 * cw, y1);
+
+  game->signal(SIGTERM);
+  const int status = game->wait(20);
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << game->err();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << game->err();
+
+  const doc::Value saved = doc::parse(apptest::readFile(settingsPath()));
+  ASSERT_EQ(saved["musicVolume"].kind, doc::Value::Number) << apptest::readFile(settingsPath());
+  EXPECT_NEAR(saved["musicVolume"].number, 0.8, 0.01) << apptest::readFile(settingsPath());
+}
+
+}  // namespace
