@@ -69,8 +69,8 @@ const std::string& currentLanguageName() {
   return code;
 }
 
-// Returns true when a click was used (a language chosen or the grid closed).
-bool languageGrid(ui::Game& game, ui::Ctx& ctx, bool landscape, double buttonH) {
+// The open grid: a click on a language picks it, a click anywhere else closes the grid.
+void languageGrid(ui::Game& game, ui::Ctx& ctx, bool landscape, double buttonH) {
   const double W = ctx.width, H = ctx.height;
   const double u = ui::unitOf(ctx);
   ui::dimBackground(ctx, 0x000000, 0.8);
@@ -101,14 +101,10 @@ bool languageGrid(ui::Game& game, ui::Ctx& ctx, bool landscape, double buttonH) 
       game.settings.language = code;
       game.persistSettings();
       g_langPickerOpen = false;
-      return true;
+      return;
     }
   }
-  if (ctx.takeAnyClick()) {
-    g_langPickerOpen = false;
-    return true;
-  }
-  return false;
+  if (ctx.takeAnyClick()) g_langPickerOpen = false;
 }
 
 }  // namespace

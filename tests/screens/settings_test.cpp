@@ -158,17 +158,21 @@ TEST_F(SettingsTest, AClickBesideTheGridClosesItAndReachesNothingBeneath) {
 }
 
 TEST_F(SettingsTest, PressingALanguageOverASliderLeavesTheVolume) {
-  // In 1280 x 720 the grid's first two rows lie over the sliders' reach; holding the button down
-  // on a language must not drag the volume beneath it.
+  // The open grid lies over the sliders; holding the button down on a language must not drag the
+  // volume beneath it. Language 7 (second row in landscape) lies within the effects knob's reach.
   openSettings();
   openGrid();
-  const auto [x, y] = languageCentre(W(), H(), 2);
+  const Layout l(W(), H());
+  const auto [x, y] = languageCentre(W(), H(), 7);
+  ASSERT_GE(y, l.y2 - 4.5 * l.u);
+  ASSERT_LT(y, l.y2 + 5 * l.u + 4.5 * l.u);
   hold(x, y);
   hold(x, y);
-  EXPECT_EQ(audio::musicVolume(), 0.35);
   EXPECT_EQ(audio::sfxVolume(), 1.0);
+  EXPECT_EQ(audio::musicVolume(), 0.35);
+  EXPECT_EQ(pagetest::readDataFile("settings.json"), "<missing>");
   click(x, y);
-  EXPECT_EQ(i18n::currentLanguage(), i18n::languages()[2].code);
+  EXPECT_EQ(i18n::currentLanguage(), i18n::languages()[7].code);
   EXPECT_EQ(audio::sfxVolume(), 1.0);
 }
 
