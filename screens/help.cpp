@@ -1,6 +1,7 @@
 // The help screen: six titled sections of short rules, fitted to the window, and the back button.
 #include "screens/help.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 

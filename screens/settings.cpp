@@ -39,8 +39,8 @@ struct VolumeRow {
 };
 
 // One volume row: caption and percentage above, slider below. Every frame of a drag that moves the
-// value is saved, so a crash right after letting go loses nothing. A live row of false draws the
-// slider only: the language grid lies over it then, and a press on a language must not move it.
+// value is saved, so a crash right after letting go loses nothing. While the language grid lies
+// over the row (live false) the slider is only drawn: a press on a language must not move it.
 void volumeRow(ui::Game& game, ui::Ctx& ctx, const VolumeRow& row, double x0, double y,
                double cw, double lh, bool live) {
   const double u = ui::unitOf(ctx);
