@@ -3,6 +3,7 @@
 // Index:
 //   [SECTION] Services the loop drives  - the one place the controller, texture cache and audio plug in
 //   [SECTION] Signals and clock
+//   [SECTION] Start-up times
 //   [SECTION] Command line and window placement
 //   [SECTION] Frame loop
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 
 #include "app/app.h"
 #include "app/crash_handler.h"
+#include "app/pacing.h"
 #include "app/version.h"
 #include "audio/audio.h"
 #include "game/game.h"
@@ -41,13 +44,14 @@ void persistSettings() { ui::Game::instance()->persistSettings(); }
 
 void applyLanguage() { i18n::setLanguage(settings().language); }
 
-void startServices(SDL_Renderer* renderer) {
-  ui::gpuInit(renderer);
+// Opens the device and synthesises every effect: the costliest step of start-up.
+void startAudio() {
   audio::init();
   audio::setMusicVolume(settings().musicVolume);
   audio::setSfxVolume(settings().sfxVolume);
-  audio::startMusic(1);
 }
+
+void startMenuMusic() { audio::startMusic(1); }
 
 void beginCompositorFrame(double scale) {
   ui::gpuSetScale(scale);
@@ -55,6 +59,8 @@ void beginCompositorFrame(double scale) {
 }
 
 void updateGame(ui::Ctx& ctx) { ui::Game::instance()->update(ctx); }
+
+void pauseUnseenGame() { ui::Game::instance()->pauseForFocusLoss(); }
 
 void stopServices() {
   ui::gpuShutdown();
@@ -89,6 +95,22 @@ double nowSeconds() {
   using Clock = std::chrono::steady_clock;
   static const Clock::time_point start = Clock::now();
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count() / 1e9;
+}
+
+// [SECTION] Start-up times
+
+// Milestones of start-up in nowSeconds(), printed once with "MIRELTO_STATS" after the first
+// presented frame. The first frame includes loading the fonts, done on first use of a text.
+struct StartTimes {
+  double sdl = 0, controller = 0, window = 0, audio = 0, music = 0, firstFrame = 0;
+};
+
+void printStartTimes(const StartTimes& t) {
+  std::fprintf(stderr,
+               "[start] erstes Bild nach %.0f ms: SDL %.0f ms, Spielstand %.0f ms, Fenster %.0f ms, Ton %.0f ms, "
+               "Musik %.0f ms, erstes Bild %.0f ms\n",
+               1000 * t.firstFrame, 1000 * t.sdl, 1000 * (t.controller - t.sdl), 1000 * (t.window - t.controller),
+               1000 * (t.audio - t.window), 1000 * (t.music - t.audio), 1000 * (t.firstFrame - t.music));
 }
 
 // [SECTION] Command line and window placement
@@ -164,7 +186,13 @@ struct Shell {
   double statsStart = 0;
   int frames = 0;
   double cpuSum = 0, presentSum = 0;
+  app::FramePacer pacer;
 };
+
+double displayInterval(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  return app::refreshInterval(SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0);
+}
 
 // Empties the input for a new frame but keeps the key list's storage, so an idle frame allocates nothing.
 void resetInput(ui::Ctx& ctx) {
@@ -178,6 +206,14 @@ void resetInput(ui::Ctx& ctx) {
 void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
   store::Settings& s = settings();
   switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      pauseUnseenGame();
+      return;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      sh.pacer.interval = displayInterval(sh.window);
+      return;
     case SDL_WINDOWEVENT_MAXIMIZED:
       s.maximized = true;
       sh.settingsDirty = true;
@@ -268,7 +304,8 @@ double hiDpiScale(SDL_Window* window) {
   return static_cast<double>(wPixels) / wPoints;
 }
 
-void runFrame(Shell& sh, ui::Ctx& ctx) {
+// Returns whether a frame was drawn and presented.
+bool runFrame(Shell& sh, ui::Ctx& ctx) {
   resetInput(ctx);
   gatherEvents(sh, ctx);
 
@@ -287,7 +324,7 @@ void runFrame(Shell& sh, ui::Ctx& ctx) {
     // end, and wait for events instead of spinning, since no vsync paces an undrawn frame.
     if (g_terminate || ctx.quit) sh.running = false;
     SDL_WaitEventTimeout(nullptr, 10);
-    return;
+    return false;
   }
 
   const double scale = hiDpiScale(sh.window);
@@ -295,7 +332,7 @@ void runFrame(Shell& sh, ui::Ctx& ctx) {
     // Out of memory for a frame of this size: try again next frame rather than draw nowhere.
     if (g_terminate || ctx.quit) sh.running = false;
     SDL_WaitEventTimeout(nullptr, 10);
-    return;
+    return false;
   }
 
   cairo_t* cr = ui::gpuFrameImageBegin(sh.frame, scale);
@@ -348,11 +385,17 @@ void runFrame(Shell& sh, ui::Ctx& ctx) {
 
   sh.prevFrameStart = now;
   if (g_terminate || ctx.quit) sh.running = false;
+  return true;
 }
 
-void printVideoLine(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+// Waits out what is left of the refresh interval when presents do not wait for the display.
+// ctx.dt is measured from frame start to frame start, so it includes this wait and follows real time.
+void paceFrame(Shell& sh) {
+  const double wait = sh.pacer.afterFrame(nowSeconds());
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void printVideoLine(const SDL_RendererInfo& info) {
   const char* driver = SDL_GetCurrentVideoDriver();
   std::printf("[video] Treiber %s, Renderer %s%s%s\n", driver ? driver : "?", info.name ? info.name : "?",
               (info.flags & SDL_RENDERER_ACCELERATED) ? " (beschleunigt)" : " (Software!)",
@@ -364,6 +407,8 @@ void printVideoLine(SDL_Renderer* renderer) {
 
 int main(int argc, char** argv) {
   if (answerInfoOption(argc, argv)) return 0;
+  nowSeconds();  // start-up times count from here
+  StartTimes times;
 
   crash::install();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -372,10 +417,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
+  times.sdl = nowSeconds();
   store::ensureDataDirs();
   createController();
   applyWindowOptions(argc, argv, settings());
   applyLanguage();
+  times.controller = nowSeconds();
 
   Shell sh;
   const Placement place = placeWindow(settings());
@@ -396,16 +443,35 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
     return 1;
   }
-  printVideoLine(sh.renderer);
-  startServices(sh.renderer);
+  SDL_RendererInfo info{};
+  const bool haveInfo = SDL_GetRendererInfo(sh.renderer, &info) == 0;
+  if (haveInfo) printVideoLine(info);
+  ui::gpuInit(sh.renderer);
+  times.window = nowSeconds();
+  startAudio();
+  times.audio = nowSeconds();
+  startMenuMusic();
+  times.music = nowSeconds();
 
   ui::Ctx ctx;
   sh.prevFrameStart = nowSeconds();
   sh.appliedFullscreen = settings().fullscreen;
   sh.statsOn = std::getenv("MIRELTO_STATS") != nullptr;
   sh.statsStart = nowSeconds();
+  sh.pacer.interval = displayInterval(sh.window);
+  // Without the renderer's word, assume no synchronisation: a needless wait costs less than a core.
+  sh.pacer.start(nowSeconds(), haveInfo && (info.flags & SDL_RENDERER_PRESENTVSYNC));
 
-  while (sh.running) runFrame(sh, ctx);
+  bool first = true;
+  while (sh.running) {
+    if (!runFrame(sh, ctx)) continue;
+    if (first && sh.statsOn) {
+      times.firstFrame = nowSeconds();
+      printStartTimes(times);
+    }
+    first = false;
+    if (sh.running) paceFrame(sh);
+  }
 
   persistSettings();
   stopServices();

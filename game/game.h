@@ -150,6 +150,9 @@ struct Game {
   void performWater();
   void toggleAuto();
   void togglePause();
+  // The window lost the player's eye (focus, minimized, hidden): a level's clock must not run on
+  // unseen, so a played level pauses as with the pause key. Resuming stays the player's click.
+  void pauseForFocusLoss();
 
   // [SECTION] Demonstration (attract.cpp)
   void updateAttract(Ctx& ctx);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "game/log.h"
 #include "game/sound.h"
 
 namespace ui {
@@ -106,6 +107,13 @@ void Game::togglePause() {
   dragMoved = panning = false;
   pressedId = -1;
   sound::stopMusic();
+}
+
+void Game::pauseForFocusLoss() {
+  // The demonstration plays for onlookers and has no clock to protect.
+  if (screen != Playing || paused || attract) return;
+  dbg("automatische Pause (Fenster verlassen)");
+  togglePause();
 }
 
 }  // namespace ui
