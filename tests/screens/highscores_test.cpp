@@ -16,7 +16,6 @@ struct Row {
 };
 
 Row rowAt(double W, double H, int i) {
-  (void)W;
   const double u = std::min(W, H) / 160;
   const double top0 = 0.14 * H + 11 * u;
   const double rh = (H - 24 * u - top0) / 10;

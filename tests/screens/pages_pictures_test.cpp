@@ -2,7 +2,7 @@
 // tree for looking at after a change of layout or texts.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <set>
 #include <string>
 
 #include "audio/audio.h"
@@ -60,6 +60,11 @@ TEST_F(PageTest, PicturesOfEveryPage) {
       const std::string path =
           pagetest::pictureFolder() + "/" + p.name + "-" + v.name + ".png";
       EXPECT_TRUE(harness->writePng(path));
+      // A page, not one flat colour: backdrop, texts and buttons give many shades.
+      std::set<uint32_t> colours;
+      for (int y = 0; y < v.h; y += 7)
+        for (int x = 0; x < v.w; x += 7) colours.insert(harness->pixel(x, y));
+      EXPECT_GT(colours.size(), 50u);
     }
   }
 }
