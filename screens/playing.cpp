@@ -458,7 +458,9 @@ void drawCounters(ui::Game& game, ui::Ctx& ctx, double u) {
   const mi::Board& b = game.board;
   ui::fillRect(cr, {0, 0, W, 12 * u}, 0x1a4a7a, 1);
 
-  const std::string pairsDone = std::to_string(b.resolvedPairs);
+  // Stones swept along by a chain count as pairs of their own, so the running count can pass the
+  // level's pair total; the player is shown progress, never "3/2".
+  const std::string pairsDone = std::to_string(std::min(b.resolvedPairs, b.totalPairs));
   const std::string pairsAll = std::to_string(b.totalPairs);
   double w = 0, h = 0;
   const ui::TextStyle left = hudStyle(4.5 * u, 0xffffff, 0.32 * W, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "screens/screens.h"
 #include "tests/core/picture.h"
@@ -190,6 +191,26 @@ TEST_F(Playing, MultiplierIsShownOnlyFromTwo) {
   const int times = goldWidth();
   EXPECT_GT(plain, 0);
   EXPECT_GT(times, plain + 2 * unit());
+}
+
+TEST_F(Playing, PairCountersNeverShowMoreThanTheLevelHas) {
+  // The counter band as pixels, for comparing what two boards show.
+  auto band = [&] {
+    std::vector<uint32_t> px;
+    for (int y = 0; y < 12 * unit(); y += 2)
+      for (int x = 0; x < W; x += 2) px.push_back(rgb(x, y));
+    return px;
+  };
+  game->board.totalPairs = 2;
+  game->board.resolvedPairs = 2;
+  drawHud();
+  const std::vector<uint32_t> full = band();
+  game->board.resolvedPairs = 3;  // a chain swept a third stone along
+  drawHud();
+  EXPECT_EQ(band(), full);
+  game->board.resolvedPairs = 1;
+  drawHud();
+  EXPECT_NE(band(), full);
 }
 
 TEST_F(Playing, PauseOverlayHidesTheHudAndAnyClickButQuitResumes) {
