@@ -1,7 +1,6 @@
 // Every text of every language, and every language's own name, can be drawn in the game's
 // "monospace" family with the installed fonts: pango finds a glyph for each character.
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <string>
@@ -12,14 +11,12 @@
 
 namespace {
 
-// Pango keeps its font map and fontconfig its caches until exit; handing both back lets the leak
-// checker of the sanitizer build see only what this program itself forgot.
+// Pango keeps its font map until exit; handing it back lets the leak checker of the sanitizer build
+// see only what this program itself forgot. Fontconfig's own caches are on the leak list: FcFini
+// would assert while pango still holds fonts from them.
 class ReleaseFonts : public ::testing::Environment {
  public:
-  void TearDown() override {
-    pango_cairo_font_map_set_default(nullptr);
-    FcFini();
-  }
+  void TearDown() override { pango_cairo_font_map_set_default(nullptr); }
 };
 const auto* const g_releaseFonts = ::testing::AddGlobalTestEnvironment(new ReleaseFonts);
 
