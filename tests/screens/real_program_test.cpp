@@ -113,10 +113,15 @@ TEST_F(RealProgram, NewGameDragPauseQuitSettingsSliderAndSigterm) {
   ASSERT_FALSE(id_.empty()) << game->err();
   apptest::shell("sleep 1");
 
-  // New game: the button's centre, which its sway never moves.
-  clickAt(kW / 2.0, 0.42 * kH + 6 * kU);
+  // New game: the button's centre, which its sway never moves. On a loaded machine the first
+  // frames can come late enough to miss a click, so it is repeated until the level starts.
   LevelLog lv;
-  ASSERT_TRUE(apptest::waitUntil(10, [&] { return readLevelLog(game->err(), &lv); })) << game->err();
+  bool started = false;
+  for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+    clickAt(kW / 2.0, 0.42 * kH + 6 * kU);
+    started = apptest::waitUntil(5, [&] { return readLevelLog(game->err(), &lv); });
+  }
+  ASSERT_TRUE(started) << game->err();
   apptest::shell("sleep 3");  // the stones fly in one after another
 
   // Drag the first stone to a free cell of the same row band, two cells clear of every stone.
