@@ -78,7 +78,9 @@ void Board::findAllMatches(const Stone& a, std::vector<std::pair<int, int>>* pai
       if (!b || isAnimating(*b)) continue;
       bool found = false;
       const int vb = pipsAtCell(*b, qr, qc, &found);
-      if (!found || vb < 0) continue;
+      // A negative cell never matches, on either side: testing only the neighbour's cell
+      // would let the outcome depend on which of the two stones was scanned first.
+      if (!found || vb < 0 || ca.pips < 0) continue;
       const bool jokerMove = (a.joker || b->joker) && (activeStoneId == a.id || activeStoneId == b->id);
       if (!jokerMove && !pipsMatch(ca.pips, aSum, vb, pipSum(*b))) continue;
       pairs->emplace_back(a.id, b->id);

@@ -35,7 +35,9 @@ const MatchCase kCases[] = {
     {"neighbour's side equals my sum", {"a1 a5 b2 b3"}, "", '.', 1, false, "ab", "ab", 1, 50, 1, 50},
     {"vertical stones touch too", {"a4 ..", "a1 b1", ".. b6"}, "", '.', 1, false, "ab", "ab", 1, 50, 1, 50},
     {"nothing matches", {"a1 a2 b4 b5"}, "", '.', 1, false, "", "", 0, 0, 1, 0},
-    {"a negative cell never matches", {"a2 a3 b- b4"}, "", '.', 1, false, "", "", 0, 0, 1, 0},
+    {"a negative neighbour cell never matches", {"a2 a3 b- b4"}, "", '.', 1, false, "", "", 0, 0, 1, 0},
+    // a's sum 3 equals b's touching 3, but a touches with its negative cell.
+    {"a stone's own negative cell never matches", {"a4 a- b3 b2"}, "", '.', 1, false, "", "", 0, 0, 1, 0},
     {"joker outside the last move uses its pips", {"a1 a2 b4 b5"}, "joker:a", '.', 1, false, "", "", 0, 0, 1, 0},
     {"joker that was just moved", {"a1 a2 b4 b5"}, "joker:a", 'a', 1, false, "ab", "ab", 1, 50, 1, 50},
     {"stone just laid against a joker", {"a1 a2 b4 b5"}, "joker:a", 'b', 1, false, "ab", "ab", 1, 50, 1, 50},
