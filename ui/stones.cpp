@@ -513,7 +513,8 @@ StoneFace stoneFace(const mi::Stone& stone) {
   } else if (p.size() == 1) {
     f.valueA = f.valueB = p[0];
   }
-  std::vector<mi::Cell> cells = mi::cellsForOrientation(stone.shape, stone.rotation, stone.pips);
+  // Asked several times per stone and frame: the cells come without a heap allocation.
+  mi::CellList cells = mi::orientedCells(stone);
   f.horizontal = cells.size() < 2 || cells[0].dr == cells[1].dr;
   return f;
 }
