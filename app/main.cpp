@@ -180,6 +180,7 @@ struct Shell {
   double prevFrameStart = 0;
   double prevMouseX = 0, prevMouseY = 0;
   bool settingsDirty = false;
+  bool lookedAway = false;  // the window lost focus or went out of sight during this frame's events
   double lastSettingsSave = 0;
   bool running = true;
   bool statsOn = false;
@@ -209,7 +210,7 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      pauseUnseenGame();
+      sh.lookedAway = true;
       return;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       sh.pacer.interval = displayInterval(sh.window);
@@ -351,6 +352,10 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
   SDL_RenderClear(sh.renderer);
 
   updateGame(ctx);
+  // After the frame's keys: a pause key pressed just before the window was left must not
+  // resume a game that the focus loss then fails to pause.
+  if (sh.lookedAway) pauseUnseenGame();
+  sh.lookedAway = false;
 
   cairo_destroy(cr);
   ctx.cr = nullptr;

@@ -112,7 +112,7 @@ void Game::togglePause() {
 void Game::pauseForFocusLoss() {
   // The demonstration plays for onlookers and has no clock to protect.
   if (screen != Playing || paused || attract) return;
-  dbg("automatische Pause (Fenster verlassen)");
+  dbg("automatische Pause (Fenster verlassen), Uhr %.1fs", timeLeft);
   togglePause();
 }
 
