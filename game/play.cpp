@@ -209,12 +209,9 @@ void Game::updatePlaying(Ctx& ctx) {
     }
   }
 
-  const bool anyDropping = std::any_of(board.stones.begin(), board.stones.end(),
-                                       [](const std::unique_ptr<mi::Stone>& s) {
-                                         return s->dropTime > 0 || s->dropDelay > 0;
-                                       });
+  // A stone still waiting for or in its fly-in counts as animating, so the clock waits for it too.
   const bool settled = !board.hasAnyAnimating() && dissolving.empty();
-  if (timeLeft > 0 && !autoActive && settled && !anyDropping) {
+  if (timeLeft > 0 && !autoActive && settled) {
     timeLeft -= dt;
     const int s = static_cast<int>(timeLeft);
     if (s >= 0 && s <= 14 && s != lastTickSecond) {
