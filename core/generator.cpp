@@ -180,9 +180,10 @@ int stonesForLevel(int level) { return level <= 10 ? 2 * level + 2 : level + 12;
 int maxStonesOnBoard(int rows, int cols) { return rows * cols < 10 ? 4 : rows * cols / 2; }
 
 std::pair<int, int> boardSizeFor(double width, double height, double minCell, int stones) {
-  // Clamped before the conversions so that absurd arguments cannot overflow an int.
+  // Clamped before the conversions so that absurd arguments cannot overflow an int; a NaN
+  // width reads as 1, since std::max would pass it on to the column count.
   const int cells = std::max(static_cast<int>(std::min(2.0 * stones / 0.35, 1e7)), 10);
-  const double w = std::max(width, 1.0);
+  const double w = width > 1.0 ? width : 1.0;
   const double h = height * 0.62;
   const double aspect = h > 1 ? w / h : w;
   int cols = std::max(static_cast<int>(std::min(std::round(std::sqrt(cells * aspect)), 1e7)), 4);

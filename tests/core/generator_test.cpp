@@ -49,6 +49,8 @@ TEST(Sizing, BoardSizeFor) {
   EXPECT_EQ(mi::boardSizeFor(100, 100, 6, 40).second, 16);
   EXPECT_EQ(mi::boardSizeFor(10, 100, 6, 40).second, 4);
   EXPECT_EQ(mi::boardSizeFor(0, 0, 0, 0), std::make_pair(5, 4));
+  // A NaN width reads as the narrowest window instead of reaching an int conversion.
+  EXPECT_EQ(mi::boardSizeFor(std::nan(""), 720, 43.2, 4), std::make_pair(6, 4));
   for (const Window& win : kWindows) {
     for (int level = 1; level <= 300; ++level) {
       const int n = mi::stonesForLevel(level);
