@@ -203,7 +203,13 @@ void Game::autoSolveStep() {
   if (autoStallTime > kStallSeconds) {
     dbg("Selbstloeser steckt fest \u2014 Level %d neu", level);
     autoStallTime = 0;
+    // startLevel switches the solver off and forgets the payment; a solver the player bought (or
+    // the free one) must go on playing the new board, as after the stuck-board restart.
+    const bool paid = autoPaid;
     startLevel(level);
+    autoActive = true;
+    autoPaid = paid;
+    board.assisted = true;
   }
 }
 

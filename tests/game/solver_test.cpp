@@ -128,6 +128,9 @@ TEST_F(GameTest, TheThirtyFourthFruitlessStepRestartsTheLevel) {
     ++k;
   }
   game->board.stack.clear();
+  game->board.score = 1000;
+  game->toggleAuto();  // bought: the restart must not take it back
+  ASSERT_TRUE(game->autoActive);
   for (int i = 0; i < 33; ++i) game->autoSolveStep();
   EXPECT_NEAR(game->autoStallTime, 33 * 0.15, 1e-9);
   EXPECT_EQ(game->board.stones[0]->pips[0], 1);  // still the same stones
@@ -136,6 +139,10 @@ TEST_F(GameTest, TheThirtyFourthFruitlessStepRestartsTheLevel) {
   EXPECT_EQ(game->screen, Game::Playing);
   EXPECT_LT(game->board.stones[0]->pips[0], 7);  // freshly generated
   EXPECT_GT(game->board.stones[0]->dropTime, 0);
+  EXPECT_TRUE(game->autoActive);
+  EXPECT_TRUE(game->autoPaid);
+  EXPECT_TRUE(game->board.assisted);
+  EXPECT_EQ(game->board.score, 0);  // paid once, not refunded
 }
 
 TEST_F(GameTest, APairMoveScrollsATallBoardTowardsTheStone) {
