@@ -113,6 +113,22 @@ TEST(PaintStone, EveryThemePaintsWithinItsImage) {
   }
 }
 
+TEST(PaintStone, TheDividerStaysOnTheBody) {
+  // At the divider's line but off the body: above and below the Bone's waist, and in the gap
+  // between TwinFlower's flowers. Nothing may be painted there, not even the shadow.
+  const double c = 100, u = 2;
+  struct Case {
+    int themeRow;
+    int x, y;
+  } cases[] = {{3, 100, 25}, {3, 100, 76}, {12, 100, 50}, {12, 100, 30}};
+  for (const Case& k : cases) {
+    Canvas cv(2 * c, c);
+    ui::StoneLook look{&theme::kStoneThemes[k.themeRow], theme::kPipPalettes[0], 1, 2, true, -1, c, u};
+    ui::paintStone(cv.cr, look, c, u);
+    EXPECT_EQ(cv.at(k.x, k.y) >> 24, 0u) << "theme " << k.themeRow << " at " << k.x << "," << k.y;
+  }
+}
+
 TEST(PipFit, FactorsComeFromTheSearch) {
   for (int shape : {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15}) {
     for (bool hz : {true, false}) {
