@@ -160,6 +160,26 @@ TEST(Fireworks, FirstSalvoSizeIsClamped) {
   }
 }
 
+TEST(Fireworks, OneDrawSetsTheBatchSize) {
+  // The first fraction sizes the batch in every band and the second sets the next launch, so
+  // a launch costs the same draws however many rockets are left.
+  const unsigned seed = 5;
+  std::vector<double> r = fractions(seed, 2);
+  ASSERT_NE(int(3 * r[0]), int(3 * r[1]));  // the seed tells the two draws apart
+  ASSERT_NE(int(2 * r[0]), int(2 * r[1]));
+  struct Case {
+    int points, base, spread;
+  } cases[] = {{100, 3, 3}, {30, 2, 2}, {10, 1, 2}};
+  for (const Case& k : cases) {
+    ui::Fireworks f;
+    f.rng.seed(seed);
+    f.start(k.points);
+    f.update(1.0 / 60, 800, 600);
+    EXPECT_EQ(int(f.rockets.size()), k.base + int(k.spread * r[0])) << k.points;
+    EXPECT_DOUBLE_EQ(f.launchTimer, 0.15 + 0.25 * r[1]) << k.points;
+  }
+}
+
 TEST(Fireworks, InactiveFireworksDoNothing) {
   ui::Fireworks f;
   f.start(10);
