@@ -82,7 +82,7 @@ void StoneBackdrop::draw(double u) const {
     SDL_Texture* tex = gpuTexture(key, static_cast<int>(std::lround(2 * st.cell * s)),
                                   static_cast<int>(std::lround(st.cell * s)), &paintBackdropStone,
                                   &look);
-    if (tex) gpuBlitRotated(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, st.alpha);
+    if (tex) gpuBlitTilted(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, st.alpha);
   }
 }
 

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <array>
+#include <limits>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,7 @@ namespace {
 
 constexpr int kDefaultCap = 400;
 constexpr int kWhiteSide = 8;
+constexpr size_t kTiltCap = 160;  // kept rotated pictures; the backdrop needs about fifty
 
 struct Entry {
   SDL_Texture* texture = nullptr;
@@ -25,8 +29,20 @@ struct Entry {
   int64_t lastUse = 0;
 };
 
+// A picture as the software renderer rotates it, kept so the rotation is paid once. The capture is
+// a little larger than the rotated picture and transparent around it; (ox, oy) is where the
+// unrotated destination rectangle lay in it.
+struct Tilt {
+  SDL_Texture* rotated = nullptr;
+  int ox = 0, oy = 0, tw = 0, th = 0;
+  int64_t lastUse = 0;
+};
+using TiltKey = std::tuple<SDL_Texture*, double, int, int>;  // source, angle, device w and h
+
 struct Gpu {
   SDL_Renderer* renderer = nullptr;
+  bool software = false;  // the renderer rotates and stretches on the processor
+  bool fastPaths = true;
   double scale = 1;
   int drawCalls = 0;
   int64_t frame = 0;
@@ -36,6 +52,7 @@ struct Gpu {
   SDL_Texture* white = nullptr;
   SDL_Renderer* whiteFor = nullptr;
   std::vector<std::pair<int64_t, std::string>> candidates;  // reused by eviction
+  std::map<TiltKey, Tilt> tilts;
 };
 
 Gpu& gpu() {
@@ -51,18 +68,40 @@ SDL_BlendMode premultipliedOver() {
 
 bool premultiplied(const Gpu& g) { return g.blendMode != SDL_BLENDMODE_BLEND; }
 
+// (c·255 + a/2) / a, capped at 255, for every alpha a and premultiplied channel c: a division per
+// channel is what made the upload of a frame dimmed all over cost more than drawing it.
+const std::array<uint8_t, 256 * 256>& unpremultiplyTable() {
+  static const auto table = [] {
+    std::array<uint8_t, 256 * 256> t{};
+    for (uint32_t a = 1; a < 256; ++a)
+      for (uint32_t c = 0; c < 256; ++c)
+        t[a * 256 + c] = static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+    return t;
+  }();
+  return table;
+}
+
 // Plain alpha blending multiplies by alpha itself, so pixels handed to it must not carry alpha
 // already; otherwise every soft edge and every faded picture would come out alpha² dark.
+// Transparent and opaque pixels pass as they are, and a run of equal pixels (a dimmed backdrop,
+// a filled panel) is converted once.
 void unpremultiplyRow(const uint32_t* src, uint32_t* dst, int n) {
+  const uint8_t* table = unpremultiplyTable().data();
+  uint32_t lastIn = 0, lastOut = 0;
   for (int i = 0; i < n; ++i) {
-    uint32_t p = src[i];
-    uint32_t a = p >> 24;
+    const uint32_t p = src[i];
+    const uint32_t a = p >> 24;
     if (a == 0 || a == 255) {
       dst[i] = p;
-      continue;
+    } else if (p == lastIn) {
+      dst[i] = lastOut;
+    } else {
+      const uint8_t* t = table + a * 256;
+      lastIn = p;
+      lastOut = (a << 24) | (uint32_t(t[(p >> 16) & 0xFF]) << 16) |
+                (uint32_t(t[(p >> 8) & 0xFF]) << 8) | t[p & 0xFF];
+      dst[i] = lastOut;
     }
-    auto ch = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-    dst[i] = (a << 24) | (ch((p >> 16) & 0xFF) << 16) | (ch((p >> 8) & 0xFF) << 8) | ch(p & 0xFF);
   }
 }
 
@@ -113,6 +152,20 @@ void modulate(const Gpu& g, SDL_Texture* tex, double alpha) {
   SDL_SetTextureColorMod(tex, c, c, c);
 }
 
+// Forgets the rotated pictures kept for a texture that is about to be destroyed.
+void dropTilts(Gpu& g, SDL_Texture* source) {
+  auto it = g.tilts.lower_bound(TiltKey{source, std::numeric_limits<double>::lowest(), 0, 0});
+  while (it != g.tilts.end() && std::get<0>(it->first) == source) {
+    SDL_DestroyTexture(it->second.rotated);
+    it = g.tilts.erase(it);
+  }
+}
+
+void destroyEntryTexture(Gpu& g, SDL_Texture* tex) {
+  dropTilts(g, tex);
+  SDL_DestroyTexture(tex);
+}
+
 void evictIdle(Gpu& g) {
   g.candidates.clear();
   for (const auto& [key, e] : g.cache)
@@ -121,9 +174,77 @@ void evictIdle(Gpu& g) {
   size_t n = g.candidates.size() / 3;
   for (size_t i = 0; i < n; ++i) {
     auto it = g.cache.find(g.candidates[i].second);
-    SDL_DestroyTexture(it->second.texture);
+    destroyEntryTexture(g, it->second.texture);
     g.cache.erase(it);
   }
+}
+
+SDL_Rect centredRect(const Gpu& g, double cx, double cy, double w, double h) {
+  const double s = g.scale;
+  return {int(std::lround((cx - w / 2) * s)), int(std::lround((cy - h / 2) * s)),
+          int(std::lround(w * s)), int(std::lround(h * s))};
+}
+
+// Lets the software renderer rotate the picture once into a transparent target and keeps the
+// result. Copied with "none" blending onto transparent pixels, the rotation lands exactly as the
+// renderer makes it for every copy: same pixels, same place, and later copied with the same
+// blending and modulation, so the screen cannot tell the difference.
+Tilt* captureTilt(Gpu& g, SDL_Texture* tex, int w, int h, double angle) {
+  const double rad = angle * M_PI / 180;
+  const double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+  Tilt t;
+  t.tw = int(std::ceil(w * c + h * s)) + 6;
+  t.th = int(std::ceil(w * s + h * c)) + 6;
+  t.ox = (t.tw - w) / 2;
+  t.oy = (t.th - h) / 2;
+  t.rotated = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                t.tw, t.th);
+  if (!t.rotated) return nullptr;
+  Uint8 dr, dg, db, da;
+  SDL_BlendMode drawMode;
+  SDL_GetRenderDrawColor(g.renderer, &dr, &dg, &db, &da);
+  SDL_GetRenderDrawBlendMode(g.renderer, &drawMode);
+  SDL_Texture* previous = SDL_GetRenderTarget(g.renderer);
+  bool ok = SDL_SetRenderTarget(g.renderer, t.rotated) == 0;
+  if (ok) {
+    SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 0);
+    SDL_RenderClear(g.renderer);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    const SDL_Rect at{t.ox, t.oy, w, h};
+    ok = SDL_RenderCopyEx(g.renderer, tex, nullptr, &at, angle, nullptr, SDL_FLIP_NONE) == 0;
+    SDL_SetTextureBlendMode(tex, g.blendMode);
+    SDL_SetRenderTarget(g.renderer, previous);
+  }
+  SDL_SetRenderDrawColor(g.renderer, dr, dg, db, da);
+  SDL_SetRenderDrawBlendMode(g.renderer, drawMode);
+  if (!ok) {
+    SDL_DestroyTexture(t.rotated);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t.rotated, g.blendMode);
+  if (g.tilts.size() >= kTiltCap) {
+    for (auto it = g.tilts.begin(); it != g.tilts.end();) {
+      if (it->second.lastUse < g.frame) {
+        SDL_DestroyTexture(it->second.rotated);
+        it = g.tilts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  t.lastUse = g.frame;
+  return &(g.tilts[TiltKey{tex, angle, w, h}] = t);
+}
+
+const Tilt* tiltFor(Gpu& g, SDL_Texture* tex, int w, int h, double angle) {
+  auto it = g.tilts.find(TiltKey{tex, angle, w, h});
+  if (it != g.tilts.end()) {
+    it->second.lastUse = g.frame;
+    return &it->second;
+  }
+  return captureTilt(g, tex, w, h, angle);
 }
 
 }  // namespace
@@ -145,6 +266,8 @@ void gpuInit(SDL_Renderer* renderer) {
   g.cap = -1;
   g.blendMode = premultipliedOver();
   if (!renderer) return;
+  SDL_RendererInfo info;
+  g.software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   SDL_Texture* probe =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
   if (!probe) return;
@@ -157,13 +280,18 @@ void gpuInit(SDL_Renderer* renderer) {
 
 void gpuShutdown() {
   Gpu& g = gpu();
+  for (auto& [key, t] : g.tilts) SDL_DestroyTexture(t.rotated);
+  g.tilts.clear();
   for (auto& [key, e] : g.cache) SDL_DestroyTexture(e.texture);
   g.cache.clear();
   // The white texture belongs to the renderer too; keeping it past shutdown would leave a
   // dangling pointer once the renderer is destroyed, and a new renderer may reuse the address.
   destroyWhite(g);
   g.renderer = nullptr;
+  g.software = false;
 }
+
+void gpuSetFastPaths(bool on) { gpu().fastPaths = on; }
 
 void gpuSetScale(double s) { gpu().scale = s > 0 ? s : 1; }
 double gpuScale() { return gpu().scale; }
@@ -187,7 +315,7 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
       it->second.lastUse = g.frame;
       return it->second.texture;
     }
-    SDL_DestroyTexture(it->second.texture);
+    destroyEntryTexture(g, it->second.texture);
     g.cache.erase(it);
   }
   if (g.cap < 0) g.cap = gpuParseTexCap(std::getenv("MIRELTO_TEXCAP"));
@@ -233,26 +361,60 @@ void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, 
   Gpu& g = gpu();
   if (!tex || !g.renderer) return;
   modulate(g, tex, alpha);
-  double s = g.scale;
-  SDL_Rect dst{int(std::lround((cx - w / 2) * s)), int(std::lround((cy - h / 2) * s)),
-               int(std::lround(w * s)), int(std::lround(h * s))};
-  SDL_RenderCopyEx(g.renderer, tex, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+  const SDL_Rect dst = centredRect(g, cx, cy, w, h);
+  // Unturned, a rotated copy is a plain one; the software renderer would still rotate through
+  // a temporary picture.
+  if (angle == 0 && g.fastPaths)
+    SDL_RenderCopy(g.renderer, tex, nullptr, &dst);
+  else
+    SDL_RenderCopyEx(g.renderer, tex, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+  g.drawCalls += 1;
+}
+
+void gpuBlitTilted(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
+                   double alpha) {
+  Gpu& g = gpu();
+  if (!tex || !g.renderer) return;
+  if (!g.software || !g.fastPaths || angle == 0) {
+    gpuBlitRotated(tex, cx, cy, w, h, angle, alpha);
+    return;
+  }
+  const SDL_Rect dst = centredRect(g, cx, cy, w, h);
+  const Tilt* t = tiltFor(g, tex, dst.w, dst.h, angle);
+  if (!t) {
+    gpuBlitRotated(tex, cx, cy, w, h, angle, alpha);
+    return;
+  }
+  modulate(g, t->rotated, alpha);
+  const SDL_Rect at{dst.x - t->ox, dst.y - t->oy, t->tw, t->th};
+  SDL_RenderCopy(g.renderer, t->rotated, nullptr, &at);
   g.drawCalls += 1;
 }
 
 void gpuQuad(double cx, double cy, double w, double h, double angle, unsigned color, double alpha) {
   Gpu& g = gpu();
   if (!g.renderer) return;
-  SDL_Texture* white = whiteTexture(g);
-  if (!white) return;
   double a = clamp01(alpha);
   double k = premultiplied(g) ? a : 1;
-  SDL_SetTextureColorMod(white, Uint8(((color >> 16) & 0xFF) * k), Uint8(((color >> 8) & 0xFF) * k),
-                         Uint8((color & 0xFF) * k));
-  SDL_SetTextureAlphaMod(white, Uint8(a * 255 + 0.5));
+  const Uint8 r = Uint8(((color >> 16) & 0xFF) * k), gr = Uint8(((color >> 8) & 0xFF) * k),
+              b = Uint8((color & 0xFF) * k), am = Uint8(a * 255 + 0.5);
   double s = g.scale;
   SDL_Rect dst{int(std::lround((cx - w / 2) * s)), int(std::lround((cy - h / 2) * s)),
                std::max(1, int(std::lround(w * s))), std::max(1, int(std::lround(h * s)))};
+  // An upright quad is a filled rectangle with the white texture's colour and blending: the
+  // software renderer would otherwise stretch the texture through a window-sized temporary
+  // picture. Opaque, it simply overwrites.
+  if (angle == 0 && g.fastPaths &&
+      SDL_SetRenderDrawBlendMode(g.renderer, am == 255 ? SDL_BLENDMODE_NONE : g.blendMode) == 0) {
+    SDL_SetRenderDrawColor(g.renderer, r, gr, b, am);
+    SDL_RenderFillRect(g.renderer, &dst);
+    g.drawCalls += 1;
+    return;
+  }
+  SDL_Texture* white = whiteTexture(g);
+  if (!white) return;
+  SDL_SetTextureColorMod(white, r, gr, b);
+  SDL_SetTextureAlphaMod(white, am);
   if (angle != 0)
     SDL_RenderCopyEx(g.renderer, white, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
   else

@@ -30,10 +30,20 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
 void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha);
 void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                     double alpha);
+// As gpuBlitRotated, for a cached picture (from gpuTexture) shown again and again at one of a few
+// fixed tilts, like the backdrop's stones. The software renderer rotates through a temporary
+// picture on every copy; there the rotated picture is kept with the texture, pixel for pixel as
+// the renderer makes it.
+void gpuBlitTilted(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
+                   double alpha);
 // A solid rectangle centred at (cx, cy); never thinner than one device pixel.
 void gpuQuad(double cx, double cy, double w, double h, double angle, unsigned color, double alpha);
 void gpuClip(double x, double y, double w, double h);
 void gpuClipReset();
+
+// On by default. Off, every copy and quad takes the renderer's general way (stretched white
+// texture, rotation on every copy), so a test can check that the shortcuts draw the same picture.
+void gpuSetFastPaths(bool on);
 
 // Cache capacity from the value of MIRELTO_TEXCAP: its leading decimal digits, or 400 when it is
 // missing, does not start with a digit, or is 0.
