@@ -31,12 +31,34 @@ struct Entry {
 
 // A picture as the software renderer rotates it, kept so the rotation is paid once. The capture is
 // a little larger than the rotated picture and transparent around it; (ox, oy) is where the
-// unrotated destination rectangle lay in it.
+// unrotated destination rectangle lay in it. bands are strips of a few rows, each cut to the
+// columns that hold a visible pixel: a tilted stone leaves half its bounding box empty, and the
+// software renderer blends transparent pixels as dearly as any other.
 struct Tilt {
   SDL_Texture* rotated = nullptr;
   int ox = 0, oy = 0, tw = 0, th = 0;
+  std::vector<SDL_Rect> bands;
   int64_t lastUse = 0;
 };
+constexpr int kBandRows = 8;
+
+// The strips of a capture that hold pixels with any alpha at all; copying only them leaves the
+// target exactly as copying the whole capture, since a transparent pixel blends to nothing.
+std::vector<SDL_Rect> visibleBands(const std::vector<uint32_t>& px, int w, int h) {
+  std::vector<SDL_Rect> bands;
+  for (int y0 = 0; y0 < h; y0 += kBandRows) {
+    const int y1 = std::min(h, y0 + kBandRows);
+    int lo = w, hi = -1;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < w; ++x)
+        if (px[size_t(y) * w + x] >> 24) {
+          lo = std::min(lo, x);
+          hi = std::max(hi, x);
+        }
+    if (hi >= lo) bands.push_back(SDL_Rect{lo, y0, hi - lo + 1, y1 - y0});
+  }
+  return bands;
+}
 using TiltKey = std::tuple<SDL_Texture*, double, int, int>;  // source, angle, device w and h
 
 struct Gpu {
@@ -214,6 +236,10 @@ Tilt* captureTilt(Gpu& g, SDL_Texture* tex, int w, int h, double angle) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     const SDL_Rect at{t.ox, t.oy, w, h};
     ok = SDL_RenderCopyEx(g.renderer, tex, nullptr, &at, angle, nullptr, SDL_FLIP_NONE) == 0;
+    std::vector<uint32_t> px(size_t(t.tw) * t.th);
+    ok = ok && SDL_RenderReadPixels(g.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(),
+                                    t.tw * 4) == 0;
+    if (ok) t.bands = visibleBands(px, t.tw, t.th);
     SDL_SetTextureBlendMode(tex, g.blendMode);
     SDL_SetRenderTarget(g.renderer, previous);
   }
@@ -235,7 +261,7 @@ Tilt* captureTilt(Gpu& g, SDL_Texture* tex, int w, int h, double angle) {
     }
   }
   t.lastUse = g.frame;
-  return &(g.tilts[TiltKey{tex, angle, w, h}] = t);
+  return &(g.tilts[TiltKey{tex, angle, w, h}] = std::move(t));
 }
 
 const Tilt* tiltFor(Gpu& g, SDL_Texture* tex, int w, int h, double angle) {
@@ -386,8 +412,10 @@ void gpuBlitTilted(SDL_Texture* tex, double cx, double cy, double w, double h, d
     return;
   }
   modulate(g, t->rotated, alpha);
-  const SDL_Rect at{dst.x - t->ox, dst.y - t->oy, t->tw, t->th};
-  SDL_RenderCopy(g.renderer, t->rotated, nullptr, &at);
+  for (const SDL_Rect& band : t->bands) {
+    const SDL_Rect at{dst.x - t->ox + band.x, dst.y - t->oy + band.y, band.w, band.h};
+    SDL_RenderCopy(g.renderer, t->rotated, &band, &at);
+  }
   g.drawCalls += 1;
 }
 
