@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <array>
 #include <limits>
 #include <map>
@@ -105,26 +106,41 @@ const std::array<uint8_t, 256 * 256>& unpremultiplyTable() {
 
 // Plain alpha blending multiplies by alpha itself, so pixels handed to it must not carry alpha
 // already; otherwise every soft edge and every faded picture would come out alpha² dark.
-// Transparent and opaque pixels pass as they are, and a run of equal pixels (a dimmed backdrop,
-// a filled panel) is converted once.
+// Transparent and opaque pixels pass as they are, eight at a time where a whole group is such
+// (most of a frame), and a run of equal pixels (a dimmed backdrop, a filled panel) is converted
+// once.
 void unpremultiplyRow(const uint32_t* src, uint32_t* dst, int n) {
   const uint8_t* table = unpremultiplyTable().data();
   uint32_t lastIn = 0, lastOut = 0;
-  for (int i = 0; i < n; ++i) {
-    const uint32_t p = src[i];
+  auto convert = [&](uint32_t p) {
     const uint32_t a = p >> 24;
-    if (a == 0 || a == 255) {
-      dst[i] = p;
-    } else if (p == lastIn) {
-      dst[i] = lastOut;
-    } else {
+    if (a == 0 || a == 255) return p;
+    if (p != lastIn) {
       const uint8_t* t = table + a * 256;
       lastIn = p;
       lastOut = (a << 24) | (uint32_t(t[(p >> 16) & 0xFF]) << 16) |
                 (uint32_t(t[(p >> 8) & 0xFF]) << 8) | t[p & 0xFF];
-      dst[i] = lastOut;
+    }
+    return lastOut;
+  };
+  constexpr int kGroup = 8;
+  int i = 0;
+  for (; i + kGroup <= n; i += kGroup) {
+    bool plain = true, repeated = true;
+    for (int k = 0; k < kGroup; ++k) {
+      const uint32_t a = src[i + k] >> 24;
+      plain &= a == 0 || a == 255;
+      repeated &= src[i + k] == lastIn;
+    }
+    if (plain) {
+      std::memcpy(dst + i, src + i, kGroup * sizeof(uint32_t));
+    } else if (repeated) {
+      std::fill(dst + i, dst + i + kGroup, lastOut);
+    } else {
+      for (int k = 0; k < kGroup; ++k) dst[i + k] = convert(src[i + k]);
     }
   }
+  for (; i < n; ++i) dst[i] = convert(src[i]);
 }
 
 // Uploads a cairo ARGB32 image into a texture of the same size, in the form the blend mode needs.

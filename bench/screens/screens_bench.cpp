@@ -72,6 +72,20 @@ void run(benchmark::State& state, Rig& rig) {
   state.counters["compose_ms"] = 1000 * rig.composeSeconds / n;
 }
 
+// Nothing drawn: clearing both layers and laying the empty frame image over the renderer, the
+// floor every screen pays.
+void BM_EmptyFrame(benchmark::State& state) {
+  Rig rig;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    rig.harness.begin(rig.time, 1.0 / 60);
+    rig.harness.end();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["compose_ms"] = 1000 * seconds / static_cast<double>(state.iterations());
+}
+
 void BM_Menu(benchmark::State& state) {
   Rig rig;
   run(state, rig);
@@ -119,6 +133,7 @@ void BM_Records(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Menu)->ArgName("renderer")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayingLevel30)->ArgName("renderer")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WonWithFireworks)->ArgName("renderer")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
