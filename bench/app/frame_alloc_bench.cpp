@@ -16,7 +16,7 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocs{0}, g_bytes{0};
 
-void note(size_t n) {
+[[maybe_unused]] void note(size_t n) {
   if (!g_counting.load(std::memory_order_relaxed)) return;
   g_allocs.fetch_add(1, std::memory_order_relaxed);
   g_bytes.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
