@@ -59,7 +59,7 @@ TEST(Signals, EndOrderlyOnEveryScreenSecondOneAtOnceFatalOneWithReport) {
       {"settings", kGear, Plain, 7, SIGINT, 0},
       {"playing", kNewGame, Plain, 1, SIGHUP, 0},
       {"won", kNewGame, Solve, 2, SIGTERM, 0},
-      {"paused, second signal", kNewGame, Pause, 1, SIGTERM, SIGHUP},
+      {"paused, second signal", kNewGame, Pause, 1, SIGHUP, SIGTERM},
       {"settings, second signal", kGear, Plain, 7, SIGINT, SIGTERM},
       {"playing, fatal signal", kNewGame, Plain, 1, SIGBUS, 0},
   };
@@ -99,6 +99,7 @@ TEST(Signals, EndOrderlyOnEveryScreenSecondOneAtOnceFatalOneWithReport) {
     std::remove(s.settingsPath().c_str());
     if (c.second) {
       // Both arrive while the game is stopped, so the first cannot finish before the second.
+      // Pending signals are delivered lowest number first: the second has the higher number.
       s.game().signal(SIGSTOP);
       s.game().signal(c.sig);
       s.game().signal(c.second);
