@@ -57,6 +57,24 @@ bool priceButton(ui::Ctx& ctx, const ui::Rect& rect, const std::string& label, i
   return ctx.takeClick(rect);
 }
 
+// The title lines stand 0.11·H apart, and in a wide window their size reaches 0.13·H. Latin
+// capitals still leave a gap, but glyphs that fill the whole em (Japanese, Chinese, Korean), accents
+// on capitals and descenders run into the other line. Such a title shrinks until half a unit of
+// air is left between the upper line's shadow and the lower line's ink.
+double titleSize(cairo_t* cr, const std::string& upper, const std::string& lower, double size,
+                 double gap, double u) {
+  ui::TextStyle st;
+  st.bold = true;
+  st.size = size;
+  const ui::Rect a = ui::textInkBounds(cr, 0, 0, upper, st);
+  const ui::Rect b = ui::textInkBounds(cr, 0, 0, lower, st);
+  // From the upper line's shadow bottom to the lower line's ink top, both about their centres;
+  // it grows with the size.
+  const double span = a.y + a.h + 0.06 * size - b.y;
+  const double room = gap - 0.5 * u;
+  return span > room ? size * room / span : size;
+}
+
 }  // namespace
 
 void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
@@ -69,10 +87,11 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
   game.backdrop.draw(u);
   ui::dimBackground(ctx, 0x1e2a45, 0.73);
 
-  const double T = std::fmin(0.13 * H, 26 * u);
+  const std::string title1 = i18n::tr("gameover.title1"), title2 = i18n::tr("gameover.title2");
+  const double T = titleSize(cr, title1, title2, std::fmin(0.13 * H, 26 * u), 0.11 * H, u);
   const double sway = 50 * std::sin(kPi * t);
-  ui::shadowText(cr, 0.5 * W + sway, 0.14 * H, i18n::tr("gameover.title1"), T, 0xff1744, 1, true);
-  ui::shadowText(cr, 0.5 * W - sway, 0.25 * H, i18n::tr("gameover.title2"), T, 0xff1744, 1, true);
+  ui::shadowText(cr, 0.5 * W + sway, 0.14 * H, title1, T, 0xff1744, 1, true);
+  ui::shadowText(cr, 0.5 * W - sway, 0.25 * H, title2, T, 0xff1744, 1, true);
 
   ui::TextStyle st;
   st.bold = true;

@@ -1,6 +1,7 @@
 // The game-over screen: which ways onward it offers for the points and undo history, and what each does.
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
 #include "screens/screens.h"
 #include "tests/screens/screen_frame.h"
 
@@ -103,6 +104,32 @@ TEST_F(GameOver, RefusedUndoKeepsTheGameOver) {
   click(slot(0));
   EXPECT_EQ(game->screen, Game::GameOver);
   EXPECT_EQ(game->board.score, 80);
+}
+
+// Between the two title lines there must be at least one row without the title's red, in every
+// language: the lines of full-em scripts, accented capitals and descenders must not run together.
+TEST_F(GameOver, TitleLinesNeverTouch) {
+  const auto titleRed = [](uint32_t c) {
+    return (c >> 16) > 180 && ((c >> 8) & 0xff) < 90 && (c & 0xff) < 120;
+  };
+  for (const char* lang : {"en", "ja", "zh", "ko", "hu", "tr", "ru"}) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}, std::pair{1000, 600}}) {
+      SCOPED_TRACE(testing::Message() << lang << " " << w << "x" << h);
+      resize(w, h);
+      i18n::setLanguage(lang);
+      lose(30, false, true);
+      frame();
+      bool gapFound = false;
+      for (int y = static_cast<int>(0.14 * H); y < static_cast<int>(0.25 * H) && !gapFound; ++y) {
+        bool red = false;
+        for (int x = 0; x < W && !red; ++x) red = titleRed(rgb(x, y));
+        gapFound = !red;
+      }
+      EXPECT_TRUE(gapFound);
+      keepPictureOnFailure(std::string("gameover-title-") + lang);
+    }
+  }
+  i18n::setLanguage("en");
 }
 
 }  // namespace
