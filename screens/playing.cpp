@@ -232,27 +232,19 @@ void drawGrid(const ui::Game& game, double u) {
                 0x2a5080, 0.8);
 }
 
-// Where the held stone would land: the nearest free position within Manhattan distance 3 of the
-// cell under its corner, upper rows first, then left to right.
-void drawDropPreview(const ui::Game& game, const mi::Stone& held) {
+// Where the held stone would land: the very search its release runs, so the preview never
+// promises a place the drop does not take.
+void drawDropPreview(ui::Game& game) {
   const double cell = game.cell;
-  if (cell <= 0) return;
-  const int c0 = static_cast<int>(std::floor((game.dragX - game.grabDX - game.boardX + cell / 2) / cell));
-  const int r0 = static_cast<int>(std::floor((game.dragY - game.grabDY - game.boardY + cell / 2) / cell));
-  // The held stone is off the grid, so it can stand in for a copy of itself in the fit test.
-  for (int d = 0; d <= 3; ++d) {
-    for (int r = r0 - d; r <= r0 + d; ++r) {
-      const int rest = d - std::abs(r - r0);
-      const int cols[2] = {c0 - rest, c0 + rest};
-      for (int k = 0; k < (rest == 0 ? 1 : 2); ++k) {
-        if (!game.board.canPlace(&held, r, cols[k])) continue;
-        const ui::Rect img = stoneImage(game, held, r, cols[k], cell);
-        ui::gpuQuad(img.x + img.w / 2, img.y + img.h / 2, img.w - 0.12 * cell,
-                    img.h - 0.12 * cell, 0, 0x88ff88, 0.2);
-        return;
-      }
-    }
-  }
+  if (cell <= 0 || game.heldId < 0) return;
+  mi::Stone* held = game.board.byId(game.heldId);
+  if (!held) return;
+  const auto [row, col] = game.screenToGrid(game.dragX - game.grabDX, game.dragY - game.grabDY);
+  int r = 0, c = 0;
+  if (!game.findBestPlacement(held, row, col, &r, &c)) return;
+  const ui::Rect img = stoneImage(game, *held, r, c, cell);
+  ui::gpuQuad(img.x + img.w / 2, img.y + img.h / 2, img.w - 0.12 * cell, img.h - 0.12 * cell, 0,
+              0x88ff88, 0.2);
 }
 
 bool isHeld(const ui::Game& game, const mi::Stone& stone) { return stone.id == game.heldId; }
@@ -403,7 +395,7 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   cairo_clip(cr);
 
   drawGrid(game, u);
-  if (const mi::Stone* held = game.heldStone()) drawDropPreview(game, *held);
+  drawDropPreview(game);
   for (const mi::Obstacle& o : game.board.obstacles)
     ui::drawObstacle(cr, o, game.boardX + o.col * game.cell, game.boardY + o.row * game.cell,
                      game.cell, u);
