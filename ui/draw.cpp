@@ -18,6 +18,7 @@ struct TextCache {
   std::string family;
   double px = -1;
   bool bold = false, italic = false;
+  int tilted = -1;  // hinting mode last given to the layout's context: -1 none yet
 };
 
 TextCache& textCache() {
@@ -32,11 +33,28 @@ PangoLayout* layoutFor(cairo_t* cr, const std::string& text, const TextStyle& st
     tc.layout = pango_cairo_create_layout(cr);
     tc.cr = cr;
     tc.px = -1;  // forces the font onto the new layout
+    tc.tilted = -1;
   } else {
     // The frame loop makes a new context every frame, and the allocator often hands back the
     // same address: the pointer alone cannot tell a new context with another transformation
     // from the old one. Updating is cheap when nothing changed.
     pango_cairo_update_layout(cr, tc.layout);
+  }
+  // Hinting snaps glyphs to the pixel grid, which a tilted line of text does not have; it only
+  // makes every new angle run the font's hinting program again, each frame, for swaying labels.
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const int tilted = (m.xy != 0 || m.yx != 0) ? 1 : 0;
+  if (tilted != tc.tilted) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    if (tilted) {
+      cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    }
+    pango_cairo_context_set_font_options(pango_layout_get_context(tc.layout), options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(tc.layout);
+    tc.tilted = tilted;
   }
   const char* font = style.font ? style.font : "monospace";
   double px = style.size * scale;
