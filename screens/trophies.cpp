@@ -83,6 +83,9 @@ void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive) {
       const unsigned colour = trophyColour(level);
       const double x = static_cast<double>(k % g.columns) * g.columnPitch * u + left + s / 2;
       const double y = static_cast<double>(k / g.columns) * g.rowPitch * u + g.firstRow * H;
+      // Rows only grow downwards: a progress file may hold up to a thousand trophies, and the ones
+      // below the window would cost a text layout each for nothing.
+      if (y >= H) break;
       ui::drawTrophy(cr, x, y, s, colour, true);
       // Labels such as "Niv. 10" fill a landscape column and from level 100 on are wider than it;
       // they shrink to leave a gap to their neighbours instead of running into them.
