@@ -204,6 +204,15 @@ void resetInput(ui::Ctx& ctx) {
   ctx.clickTaken = false;
 }
 
+// The toolkit repeats sizes and states the window already had (leaving fullscreen, a maximize at
+// start-up); only a real change is worth a write of the settings file.
+template <typename T>
+void keep(Shell& sh, T& stored, T value) {
+  if (stored == value) return;
+  stored = value;
+  sh.settingsDirty = true;
+}
+
 void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
   store::Settings& s = settings();
   switch (e.event) {
@@ -216,12 +225,8 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
       sh.pacer.interval = displayInterval(sh.window);
       return;
     case SDL_WINDOWEVENT_MAXIMIZED:
-      s.maximized = true;
-      sh.settingsDirty = true;
-      return;
     case SDL_WINDOWEVENT_RESTORED:
-      s.maximized = false;
-      sh.settingsDirty = true;
+      keep(sh, s.maximized, e.event == SDL_WINDOWEVENT_MAXIMIZED);
       return;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MOVED: {
@@ -229,14 +234,9 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
       // window reports sizes and places that the player never chose.
       const Uint32 flags = SDL_GetWindowFlags(sh.window);
       if (s.fullscreen || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
-      if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        s.windowW = e.data1;
-        s.windowH = e.data2;
-      } else {
-        s.windowX = e.data1;
-        s.windowY = e.data2;
-      }
-      sh.settingsDirty = true;
+      const bool size = e.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+      keep(sh, size ? s.windowW : s.windowX, e.data1);
+      keep(sh, size ? s.windowH : s.windowY, e.data2);
       return;
     }
     default:
