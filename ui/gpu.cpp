@@ -21,6 +21,13 @@ namespace ui {
 namespace {
 
 constexpr int kDefaultCap = 400;
+// Bytes the cached pictures may take, in full windows' worth of pixels: a frame uses at most the
+// backdrop (about two windows), the decoration (one) and the board's stones (at most two), so
+// both the playing screen's and the other screens' pictures stay while the older levels' go.
+// Everything painted scales with the window, so the budget does too; never less than a small
+// window's.
+constexpr int64_t kBudgetWindows = 6;
+constexpr int64_t kMinBudgetArea = 640 * 480;
 constexpr int kWhiteSide = 8;
 constexpr size_t kTiltCap = 160;  // kept rotated pictures; the backdrop needs about fifty
 
@@ -29,6 +36,8 @@ struct Entry {
   int w = 0, h = 0;
   int64_t lastUse = 0;
 };
+
+int64_t pictureBytes(int w, int h) { return int64_t(w) * h * 4; }
 
 // A picture as the software renderer rotates it, kept so the rotation is paid once. The capture is
 // a little larger than the rotated picture and transparent around it; (ox, oy) is where the
@@ -76,6 +85,7 @@ struct Gpu {
   SDL_Renderer* whiteFor = nullptr;
   std::vector<std::pair<int64_t, std::string>> candidates;  // reused by eviction
   std::map<TiltKey, Tilt> tilts;
+  int64_t bytes = 0;  // of every cached picture, the rotated ones included
 };
 
 Gpu& gpu() {
@@ -194,14 +204,22 @@ void modulate(const Gpu& g, SDL_Texture* tex, double alpha) {
 void dropTilts(Gpu& g, SDL_Texture* source) {
   auto it = g.tilts.lower_bound(TiltKey{source, std::numeric_limits<double>::lowest(), 0, 0});
   while (it != g.tilts.end() && std::get<0>(it->first) == source) {
+    g.bytes -= pictureBytes(it->second.tw, it->second.th);
     SDL_DestroyTexture(it->second.rotated);
     it = g.tilts.erase(it);
   }
 }
 
-void destroyEntryTexture(Gpu& g, SDL_Texture* tex) {
-  dropTilts(g, tex);
-  SDL_DestroyTexture(tex);
+void destroyEntry(Gpu& g, const Entry& e) {
+  dropTilts(g, e.texture);
+  g.bytes -= pictureBytes(e.w, e.h);
+  SDL_DestroyTexture(e.texture);
+}
+
+int64_t byteBudget(const Gpu& g) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(g.renderer, &w, &h) != 0) w = h = 0;
+  return kBudgetWindows * pictureBytes(1, 1) * std::max<int64_t>(int64_t(w) * h, kMinBudgetArea);
 }
 
 void evictIdle(Gpu& g) {
@@ -212,7 +230,7 @@ void evictIdle(Gpu& g) {
   size_t n = g.candidates.size() / 3;
   for (size_t i = 0; i < n; ++i) {
     auto it = g.cache.find(g.candidates[i].second);
-    destroyEntryTexture(g, it->second.texture);
+    destroyEntry(g, it->second);
     g.cache.erase(it);
   }
 }
@@ -269,6 +287,7 @@ Tilt* captureTilt(Gpu& g, SDL_Texture* tex, int w, int h, double angle) {
   if (g.tilts.size() >= kTiltCap) {
     for (auto it = g.tilts.begin(); it != g.tilts.end();) {
       if (it->second.lastUse < g.frame) {
+        g.bytes -= pictureBytes(it->second.tw, it->second.th);
         SDL_DestroyTexture(it->second.rotated);
         it = g.tilts.erase(it);
       } else {
@@ -277,6 +296,7 @@ Tilt* captureTilt(Gpu& g, SDL_Texture* tex, int w, int h, double angle) {
     }
   }
   t.lastUse = g.frame;
+  g.bytes += pictureBytes(t.tw, t.th);
   return &(g.tilts[TiltKey{tex, angle, w, h}] = std::move(t));
 }
 
@@ -326,6 +346,7 @@ void gpuShutdown() {
   g.tilts.clear();
   for (auto& [key, e] : g.cache) SDL_DestroyTexture(e.texture);
   g.cache.clear();
+  g.bytes = 0;
   // The white texture belongs to the renderer too; keeping it past shutdown would leave a
   // dangling pointer once the renderer is destroyed, and a new renderer may reuse the address.
   destroyWhite(g);
@@ -346,6 +367,11 @@ void gpuBeginFrame() {
 
 int gpuDrawCalls() { return gpu().drawCalls; }
 int gpuCacheSize() { return static_cast<int>(gpu().cache.size()); }
+int64_t gpuCacheBytes() { return gpu().bytes; }
+int64_t gpuCacheBudget() {
+  const Gpu& g = gpu();
+  return g.renderer ? byteBudget(g) : 0;
+}
 
 SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cairo_t*, void*),
                         void* user) {
@@ -357,11 +383,11 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
       it->second.lastUse = g.frame;
       return it->second.texture;
     }
-    destroyEntryTexture(g, it->second.texture);
+    destroyEntry(g, it->second);
     g.cache.erase(it);
   }
   if (g.cap < 0) g.cap = gpuParseTexCap(std::getenv("MIRELTO_TEXCAP"));
-  if (static_cast<int>(g.cache.size()) > g.cap) evictIdle(g);
+  if (static_cast<int>(g.cache.size()) > g.cap || g.bytes > byteBudget(g)) evictIdle(g);
 
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -384,6 +410,7 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
   SDL_SetTextureBlendMode(tex, g.blendMode);
   cairo_surface_destroy(surface);
   g.cache[key] = Entry{tex, w, h, g.frame};
+  g.bytes += pictureBytes(w, h);
   return tex;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <string>
 
 // Only this module and the shell touch SDL; the rest of ui sees opaque handles.
@@ -20,6 +21,10 @@ double gpuScale();
 void gpuBeginFrame();
 int gpuDrawCalls();  // textured copies since gpuBeginFrame
 int gpuCacheSize();
+// Bytes the cached pictures hold (4 per device pixel), and what they may hold before idle ones
+// are evicted: six windows' worth of the renderer's output, so one frame's pictures always fit.
+int64_t gpuCacheBytes();
+int64_t gpuCacheBudget();  // 0 without a renderer
 
 // The cached picture for key, painted by paint(cr, user) on a miss or when w × h (device
 // pixels) differ from the cached size. The painter's context has the compositor scale as its

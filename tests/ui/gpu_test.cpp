@@ -34,7 +34,7 @@ SDL_Texture* fetch(const std::string& key, Painter& p, int w = 4, int h = 4) {
 }
 
 std::string numbered(int i) {
-  char key[8];
+  char key[16];
   std::snprintf(key, sizeof key, "k%02d", i);
   return key;
 }
@@ -153,6 +153,87 @@ TEST(TextureCache, EntriesUsedThisFrameAreNeverEvicted) {
   fetch("e", p);
   EXPECT_EQ(ui::gpuCacheSize(), 5);
   h.end();
+}
+
+// Pictures of a mebibyte each, so a handful of them runs over a small window's byte budget while
+// staying far below the entry capacity.
+constexpr int kMiBSide = 512;
+constexpr int64_t kMiB = int64_t(kMiBSide) * kMiBSide * 4;
+SDL_Texture* fetchMiB(const std::string& key, Painter& p) { return fetch(key, p, kMiBSide, kMiBSide); }
+
+TEST(TextureCache, BytesOverBudgetEvictTheOldestThirdOfIdlePictures) {
+  FrameHarness h(32, 32);
+  Painter p;
+  const int64_t budget = ui::gpuCacheBudget();
+  ASSERT_GE(budget, 2 * kMiB);
+  // As many pictures as fit, one more than that, each in its own frame: the last is made while
+  // the cache is still within the budget, so nothing goes until the next miss.
+  const int n = static_cast<int>(budget / kMiB) + 1;
+  for (int i = 0; i < n; ++i) {
+    h.begin();
+    fetchMiB(numbered(i), p);
+    h.end();
+  }
+  ASSERT_EQ(ui::gpuCacheSize(), n);
+  EXPECT_EQ(ui::gpuCacheBytes(), n * kMiB);
+  h.begin();
+  fetch("small", p);  // over the budget: the oldest third of the n idle pictures goes
+  const int gone = n / 3;
+  EXPECT_EQ(ui::gpuCacheSize(), n - gone + 1);
+  EXPECT_EQ(ui::gpuCacheBytes(), (n - gone) * kMiB + 4 * 4 * 4);
+  int before = p.calls;
+  for (int i = gone; i < n; ++i) fetchMiB(numbered(i), p);
+  EXPECT_EQ(p.calls, before);
+  fetchMiB(numbered(0), p);
+  EXPECT_EQ(p.calls, before + 1);
+  h.end();
+}
+
+TEST(TextureCache, AFrameOverTheBudgetKeepsItsPicturesAndRepaintsNothingNextFrame) {
+  FrameHarness h(32, 32);
+  Painter p;
+  const int n = static_cast<int>(ui::gpuCacheBudget() / kMiB) + 3;
+  for (int frame = 0; frame < 3; ++frame) {
+    h.begin();
+    for (int i = 0; i < n; ++i) ASSERT_NE(fetchMiB(numbered(i), p), nullptr);
+    h.end();
+  }
+  EXPECT_EQ(p.calls, n);
+  EXPECT_GT(ui::gpuCacheBytes(), ui::gpuCacheBudget());
+  // Over the budget, but every picture is in use this frame: a new one evicts none of them.
+  h.begin();
+  for (int i = 0; i < n; ++i) fetchMiB(numbered(i), p);
+  fetch("new", p);
+  EXPECT_EQ(ui::gpuCacheSize(), n + 1);
+  EXPECT_EQ(p.calls, n + 1);
+  h.end();
+}
+
+TEST(TextureCache, ByteBudgetFollowsTheWindowAndSparesShrinkingEntries) {
+  int64_t small = 0, large = 0;
+  {
+    FrameHarness h(32, 32);
+    small = ui::gpuCacheBudget();
+    // A key asked again at a smaller size gives its old bytes back.
+    h.begin();
+    Painter p;
+    fetchMiB("k", p);
+    fetch("k", p, 4, 4);
+    EXPECT_EQ(ui::gpuCacheBytes(), 4 * 4 * 4);
+    h.end();
+  }
+  EXPECT_EQ(ui::gpuCacheBudget(), 0);
+  EXPECT_EQ(ui::gpuCacheBytes(), 0);
+  {
+    FrameHarness tiny(160, 120);
+    EXPECT_EQ(ui::gpuCacheBudget(), small);  // no window gets less than a small window's budget
+  }
+  {
+    FrameHarness h(1280, 960);
+    large = ui::gpuCacheBudget();
+  }
+  // 1280 × 960 is four times 640 × 480, the smallest window the budget is made for.
+  EXPECT_EQ(large, 4 * small);
 }
 
 TEST(TextureCache, PainterPaintsInLogicalPixelsAtTheCompositorScale) {
