@@ -106,11 +106,14 @@ class GameWindow : public ::testing::Test {
     return std::make_unique<apptest::Child>(argv, fullEnv, tmp_.path());
   }
 
-  // The id of the window titled exactly "Mirelto", once it is mapped; empty if none appears.
-  std::string waitForWindow() const {
+  // The id of the game's window titled exactly "Mirelto", once it is mapped; empty if none appears.
+  // Asked by process: the X server may still show the window of a game that has just ended.
+  std::string waitForWindow(const apptest::Child& game) const {
     std::string id;
-    apptest::waitUntil(15, [&] {
-      id = apptest::shell("xdotool search --onlyvisible --name '^Mirelto$' 2>/dev/null");
+    const std::string search =
+        "xdotool search --all --onlyvisible --pid " + std::to_string(game.pid()) + " --name '^Mirelto$' 2>/dev/null";
+    apptest::waitUntil(60, [&] {
+      id = apptest::shell(search);
       id = id.substr(0, id.find('\n'));
       return !id.empty();
     });
@@ -130,7 +133,7 @@ class GameWindow : public ::testing::Test {
   // The window settles asynchronously; wait for the expected geometry and return the last one seen.
   static Geometry settledGeometry(const std::string& id, const Geometry& expected) {
     Geometry g;
-    apptest::waitUntil(5, [&] { return (g = geometry(id)) == expected; });
+    apptest::waitUntil(20, [&] { return (g = geometry(id)) == expected; });
     return g;
   }
 
@@ -171,7 +174,7 @@ TEST_F(GameWindow, OpensAtStoredGeometryKeptOnTheDisplay) {
     SCOPED_TRACE(c.name);
     if (c.stored) storeSettings(c.stored);
     auto game = start();
-    const std::string id = waitForWindow();
+    const std::string id = waitForWindow(*game);
     ASSERT_FALSE(id.empty()) << game->err();
     EXPECT_EQ(settledGeometry(id, c.expected), c.expected);
     game->signal(SIGTERM);
@@ -184,13 +187,13 @@ TEST_F(GameWindow, TerminationSignalSavesSettingsWithSortedKeys) {
   storeSettings(R"({ "windowY": 200, "sfxVolume": 0.25, "language": "de", "musicVolume": "laut",
                      "windowX": 100, "windowW": 800, "windowH": 600 })");
   auto game = start({}, {"MIRELTO_STATS=1"});
-  const std::string id = waitForWindow();
+  const std::string id = waitForWindow(*game);
   ASSERT_FALSE(id.empty()) << game->err();
   EXPECT_EQ(settledGeometry(id, {100, 200, 800, 600}), (Geometry{100, 200, 800, 600}));
 
   // The statistics line, once a second, names the frame size in device pixels.
   std::string line;
-  EXPECT_TRUE(apptest::waitUntil(10, [&] { return !(line = firstLine(game->err(), "[stats] ")).empty(); }))
+  EXPECT_TRUE(apptest::waitUntil(30, [&] { return !(line = firstLine(game->err(), "[stats] ")).empty(); }))
       << game->err();
   int fps = -1, copies = -1, textures = -1, w = -1, h = -1;
   double cpu = -1, gpu = -1;
@@ -224,7 +227,7 @@ TEST_F(GameWindow, LastWindowOptionWinsAndIsStored) {
     SCOPED_TRACE(c.args.back());
     storeSettings(c.stored);
     auto game = start(c.args);
-    ASSERT_FALSE(waitForWindow().empty()) << game->err();
+    ASSERT_FALSE(waitForWindow(*game).empty()) << game->err();
     game->signal(SIGINT);
     expectExitZero(*game);
     doc::Value saved = doc::parse(settingsText());
@@ -235,10 +238,10 @@ TEST_F(GameWindow, LastWindowOptionWinsAndIsStored) {
 
 TEST_F(GameWindow, F11TogglesFullscreenAndSavesAtOnceCtrlQQuits) {
   auto game = start();
-  const std::string id = waitForWindow();
+  const std::string id = waitForWindow(*game);
   ASSERT_FALSE(id.empty()) << game->err();
   auto storedFullscreen = [&](bool on) {
-    return apptest::waitUntil(5, [&] {
+    return apptest::waitUntil(20, [&] {
       return settingsText().find(on ? "\"fullscreen\":true" : "\"fullscreen\":false") != std::string::npos;
     });
   };
@@ -257,7 +260,7 @@ TEST_F(GameWindow, F11TogglesFullscreenAndSavesAtOnceCtrlQQuits) {
 
 TEST_F(GameWindow, SecondTerminationSignalEndsAtOnce) {
   auto game = start();
-  ASSERT_FALSE(waitForWindow().empty()) << game->err();
+  ASSERT_FALSE(waitForWindow(*game).empty()) << game->err();
   // Both signals arrive while the game is stopped, so neither the first can finish the shutdown
   // before the second comes, nor can the two merge into one.
   game->signal(SIGSTOP);

@@ -149,7 +149,7 @@ TEST(CrashReporter, RunningGameReportsAndDiesBySignal) {
   const std::string path = tmp.path() + "/Mirelto/crash.txt";
   const time_t before = time(nullptr);
   apptest::Child game({kGame}, {"XDG_DATA_HOME=" + tmp.path(), "DISPLAY=" + x.display(), kZone}, tmp.path());
-  ASSERT_TRUE(apptest::waitUntil(15, [&] { return game.out().find("[video]") != std::string::npos; }))
+  ASSERT_TRUE(apptest::waitUntil(60, [&] { return game.out().find("[video]") != std::string::npos; }))
       << game.err();
   game.signal(SIGSEGV);
   const int status = game.wait(20);

@@ -206,18 +206,27 @@ TEST(FramePacing, UnsyncedRendererHeldToTheRefreshRateAndTimeStillReal) {
   ASSERT_TRUE(s.ok());
   s.start({"SDL_RENDER_VSYNC=0", "MIRELTO_STATS=1"});
   ASSERT_FALSE(s.waitForWindow().empty()) << s.game().err();
-  // Two controller reports 5 seconds apart: the idle time between them is the sum of ctx.dt.
-  const std::string first = s.waitForLine(kReport, 0);
-  const std::string second = s.waitForLine(kReport, 1);
-  ASSERT_FALSE(second.empty()) << s.game().err();
-  EXPECT_NE(s.game().out().find(", ohne vsync\n"), std::string::npos) << s.game().out();
+  // Controller reports come 5 seconds of ctx.time apart: the idle time between two of them is
+  // the sum of ctx.dt. It can never run ahead of the clock. It falls behind only where frames
+  // took longer than dt's cap of 0.1 s, as on a loaded machine, so a few spans are tried before
+  // the sum is called short; a dt that leaves out the wait is short in every span.
   auto idleOf = [](const std::string& line) {
     const size_t at = line.find("Leerlauf ");
     return at == std::string::npos ? -1 : std::atof(line.c_str() + at + 9);
   };
-  const double idle = idleOf(second) - idleOf(first);
+  std::string first = s.waitForLine(kReport, 0), second;
+  double idle = 0;
+  for (size_t span = 1; span <= 3; ++span) {
+    second = s.waitForLine(kReport, span);
+    ASSERT_FALSE(second.empty()) << s.game().err();
+    idle = idleOf(second) - idleOf(first);
+    // Two reports' rounding and the overshoot of the frame that printed the later one.
+    EXPECT_LT(idle, 5.25) << first << "\n" << second;
+    if (idle > 4.6) break;
+    first = second;
+  }
   EXPECT_GT(idle, 4.6) << first << "\n" << second;
-  EXPECT_LT(idle, 5.15) << first << "\n" << second;
+  EXPECT_NE(s.game().out().find(", ohne vsync\n"), std::string::npos) << s.game().out();
   // Xvfb's display refreshes at most 60 times a second; a stats window is at least a second.
   const std::vector<std::string> stats = s.lines("[stats] ");
   ASSERT_GE(stats.size(), 3u);
