@@ -2,7 +2,6 @@
 #include "tests/game/harness.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "tests/core/picture.h"
@@ -10,16 +9,7 @@
 
 namespace gametest {
 
-const std::string& dataFolder() {
-  static storetest::TempDir dir;
-  static const bool set = [] {
-    ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
-    return true;
-  }();
-  (void)set;
-  static const std::string folder = dir.path + "/Mirelto";
-  return folder;
-}
+const std::string& dataFolder() { return storetest::scratchDataFolder(); }
 
 namespace {
 

@@ -13,14 +13,7 @@
 
 namespace pagetest {
 
-const std::string& dataFolder() {
-  static storetest::TempDir dir;
-  static const std::string folder = [] {
-    ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
-    return dir.path + "/Mirelto";
-  }();
-  return folder;
-}
+const std::string& dataFolder() { return storetest::scratchDataFolder(); }
 
 std::string dataFile(const std::string& name) { return dataFolder() + "/" + name; }
 

@@ -10,16 +10,7 @@
 
 namespace screentest {
 
-const std::string& dataFolder() {
-  static storetest::TempDir dir;
-  static const bool set = [] {
-    ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
-    return true;
-  }();
-  (void)set;
-  static const std::string folder = dir.path + "/Mirelto";
-  return folder;
-}
+const std::string& dataFolder() { return storetest::scratchDataFolder(); }
 
 std::string pictureFolder() {
   const std::string dir = std::string(MIRELTO_BINARY_DIR) + "/screens-pictures";

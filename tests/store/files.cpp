@@ -25,6 +25,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path, ec);
 }
 
+const std::string& scratchDataFolder() {
+  static TempDir dir;
+  static const std::string folder = [] {
+    ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+    return dir.path + "/Mirelto";
+  }();
+  return folder;
+}
+
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";

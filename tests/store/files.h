@@ -16,6 +16,10 @@ struct TempDir {
   std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
 
+// The data folder of this process ("<scratch>/Mirelto"): one scratch folder set as XDG_DATA_HOME
+// at the first call, before the store fixes its data folder, and removed when the process ends.
+const std::string& scratchDataFolder();
+
 // The whole file, or "<missing>" when it cannot be opened.
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
