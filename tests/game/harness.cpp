@@ -104,30 +104,4 @@ std::string runCommand(const std::string& command) {
   return out;
 }
 
-ui::Input pointer(double x, double y, bool down) {
-  ui::Input in;
-  in.mouseX = x;
-  in.mouseY = y;
-  in.mouseDown = down;
-  return in;
-}
-
-ui::Input press(double x, double y) {
-  ui::Input in = pointer(x, y, true);
-  in.pressed = true;
-  return in;
-}
-
-ui::Input release(double x, double y) {
-  ui::Input in = pointer(x, y, false);
-  in.released = true;
-  return in;
-}
-
-ui::Input key(int code) {
-  ui::Input in;
-  in.keys.push_back(code);
-  return in;
-}
-
 }  // namespace gametest

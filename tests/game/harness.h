@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "game/game.h"
 #include "game/sound.h"
+#include "tests/support/input.h"
 
 namespace gametest {
 
@@ -52,9 +53,9 @@ class GameTest : public ::testing::Test {
 std::string runCommand(const std::string& command);
 
 // Input helpers, one frame each.
-ui::Input pointer(double x, double y, bool down = false);
-ui::Input press(double x, double y);
-ui::Input release(double x, double y);
-ui::Input key(int code);
+using testsupport::key;
+using testsupport::pointer;
+using testsupport::press;
+using testsupport::release;
 
 }  // namespace gametest

@@ -10,6 +10,7 @@
 #include "i18n/i18n.h"
 #include "screens/settings.h"
 #include "tests/store/files.h"
+#include "tests/support/input.h"
 
 namespace pagetest {
 
@@ -85,28 +86,11 @@ void PageTest::frame(const ui::Input& in) {
   harness->end();
 }
 
-void PageTest::click(double x, double y) {
-  ui::Input in;
-  in.mouseX = x;
-  in.mouseY = y;
-  in.released = true;
-  frame(in);
-}
+void PageTest::click(double x, double y) { frame(testsupport::release(x, y)); }
 
-void PageTest::hold(double x, double y) {
-  ui::Input in;
-  in.mouseX = x;
-  in.mouseY = y;
-  in.mouseDown = true;
-  in.pressed = true;
-  frame(in);
-}
+void PageTest::hold(double x, double y) { frame(testsupport::press(x, y)); }
 
-void PageTest::key(int code) {
-  ui::Input in;
-  in.keys.push_back(code);
-  frame(in);
-}
+void PageTest::key(int code) { frame(testsupport::key(code)); }
 
 uint32_t PageTest::pixel(double x, double y) const {
   return harness->pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));

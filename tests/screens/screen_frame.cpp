@@ -96,20 +96,6 @@ void ScreenTest::keepPictureOnFailure(const std::string& name) const {
   if (::testing::Test::HasFailure()) savePicture("failed-" + name);
 }
 
-ui::Input pointer(double x, double y, bool down) {
-  ui::Input in;
-  in.mouseX = x;
-  in.mouseY = y;
-  in.mouseDown = down;
-  return in;
-}
-
-ui::Input key(int code) {
-  ui::Input in;
-  in.keys.push_back(code);
-  return in;
-}
-
 bool near(uint32_t a, uint32_t b, int tol) {
   for (int shift : {0, 8, 16}) {
     const int ca = static_cast<int>((a >> shift) & 0xFF), cb = static_cast<int>((b >> shift) & 0xFF);

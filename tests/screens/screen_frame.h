@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "game/game.h"
 #include "tests/support/frame_harness.h"
+#include "tests/support/input.h"
 
 namespace screentest {
 
@@ -69,8 +70,8 @@ class ScreenTest : public ::testing::Test {
   std::unique_ptr<ui::Game> game;
 };
 
-ui::Input pointer(double x, double y, bool down = false);
-ui::Input key(int code);
+using testsupport::key;
+using testsupport::pointer;
 
 // True when the two colours differ by at most tol in every channel.
 bool near(uint32_t a, uint32_t b, int tol = 6);
