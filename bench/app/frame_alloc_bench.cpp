@@ -4,11 +4,8 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <memory>
 
-#include "game/game.h"
-#include "i18n/i18n.h"
-#include "tests/support/frame_harness.h"
+#include "tests/support/bench_scene.h"
 #include "ui/gpu.h"
 
 namespace {
@@ -47,26 +44,8 @@ void* realloc(void* p, size_t n) {
 
 namespace {
 
-void useScratchData() {
-  static const bool done = [] {
-    char tmpl[] = "/tmp/mirelto-bench-XXXXXX";
-    if (const char* dir = ::mkdtemp(tmpl)) ::setenv("XDG_DATA_HOME", dir, 1);
-    return true;
-  }();
-  (void)done;
-}
-
-struct Rig {
-  testsupport::FrameHarness harness{1920, 1080};
-  std::unique_ptr<ui::Game> game;
-  double time = 1;
-
-  Rig() {
-    useScratchData();
-    i18n::setLanguage("en");
-    game = std::make_unique<ui::Game>();
-    game->rng.seed(7);
-  }
+struct Rig : testsupport::BenchScene {
+  Rig() : BenchScene(7) {}
   void frame() {
     time += 1.0 / 60;
     game->update(harness.begin(time, 1.0 / 60));
@@ -74,8 +53,7 @@ struct Rig {
   }
   void level(int n) {
     game->startLevel(n);
-    game->dynamiteTimer = 1e9;
-    game->timeLeft = game->timeTotal = 1e9;  // the level must not end while it is measured
+    holdClock();
   }
 };
 

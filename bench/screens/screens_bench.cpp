@@ -3,40 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
-#include <string>
 
-#include "game/game.h"
-#include "i18n/i18n.h"
 #include "screens/settings.h"
 #include "store/storage.h"
-#include "tests/support/frame_harness.h"
+#include "tests/support/bench_scene.h"
 #include "ui/gpu.h"
 
 namespace {
 
-// A scratch data folder, so measuring never touches the player's files.
-void useScratchData() {
-  static const bool done = [] {
-    char tmpl[] = "/tmp/mirelto-bench-XXXXXX";
-    if (const char* dir = ::mkdtemp(tmpl)) ::setenv("XDG_DATA_HOME", dir, 1);
-    return true;
-  }();
-  (void)done;
-}
-
-struct Rig {
-  testsupport::FrameHarness harness{1920, 1080};
-  std::unique_ptr<ui::Game> game;
-  double time = 1;
-
-  Rig() {
-    useScratchData();
-    i18n::setLanguage("en");
-    game = std::make_unique<ui::Game>();
-    game->rng.seed(99);
-  }
+struct Rig : testsupport::BenchScene {
+  Rig() : BenchScene(99) {}
   // Seconds spent in update (cairo drawing, compositor calls queued) and in composing (the
   // renderer executing them and laying the frame image over), summed over measured frames.
   double updateSeconds = 0, composeSeconds = 0;
@@ -54,8 +30,7 @@ struct Rig {
   }
   void settle() {
     for (auto& s : game->board.stones) s->dropTime = s->dropDelay = 0;
-    game->dynamiteTimer = 1e9;
-    game->timeLeft = game->timeTotal = 1e9;  // the level must not end while it is measured
+    holdClock();
   }
 };
 
