@@ -9,41 +9,12 @@
 #include <vector>
 
 #include "tests/support/frame_harness.h"
+#include "tests/ui/canvas.h"
 #include "ui/gpu.h"
 
 namespace {
 
-// An ARGB32 canvas with the image's corner at (pad, pad) so spill past the image shows.
-struct Canvas {
-  cairo_surface_t* surface;
-  cairo_t* cr;
-  int w, h;
-  Canvas(int width, int height) : w(width), h(height) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cr = cairo_create(surface);
-  }
-  ~Canvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  uint32_t at(int x, int y) {
-    cairo_surface_flush(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) + y * stride)[x];
-  }
-  // Pixels in [x0, x1) × [y0, y1) that are exactly this opaque colour.
-  int count(unsigned rgb, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += at(x, y) == (0xFF000000u | rgb);
-    return n;
-  }
-  std::vector<unsigned char> bytes() {
-    cairo_surface_flush(surface);
-    auto* d = cairo_image_surface_get_data(surface);
-    return {d, d + cairo_image_surface_get_stride(surface) * h};
-  }
-};
+using uitest::Canvas;
 
 mi::Stone domino(int a, int b, int rotation) {
   mi::Stone s;
