@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "audio/audio.h"
 #include "audio/synth.h"
@@ -45,19 +44,14 @@ int trackIndex(int n) {
 }
 
 std::vector<double> renderTrack(const TrackDef& d) {
-  const double twoPi = 2.0 * std::numbers::pi;
-  const int rate = st().rate;
   const double beat = 60.0 / d.bpm;
-  const int n = static_cast<int>(rate * (beat * 16));
   const size_t lastChord = d.chords.size() - 1;
   const size_t lastNote = d.melody.size() - 1;
-  std::vector<double> out(static_cast<size_t>(std::max(n, 1)), 0.0);
-  for (int i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) / rate;
+  return render(beat * 16, [&](double, double t) {
     const int b = static_cast<int>(t / beat);
     const std::vector<double>& c = d.chords[std::min(static_cast<size_t>(b / 4), lastChord)];
     double pad = 0;
-    for (double f : c) pad += std::sin(twoPi * f * t) * d.padGain;
+    for (double f : c) pad += sine(f, t) * d.padGain;
     double lead = 0;
     const double m = d.melody[std::min(static_cast<size_t>(b), lastNote)];
     if (m > 0) {
@@ -68,14 +62,13 @@ std::vector<double> renderTrack(const TrackDef& d) {
         const double phi = m * t - std::floor(m * t);
         wave = phi < 0.5 ? 4 * phi - 1 : 3 - 4 * phi;
       } else {
-        wave = std::sin(twoPi * m * t);
+        wave = sine(m, t);
       }
       lead = wave * e * d.leadGain;
     }
-    const double bass = std::sin(twoPi * (c[0] / 2) * t) * d.bassGain;
-    out[static_cast<size_t>(i)] = bass + pad + lead;
-  }
-  return out;
+    const double bass = sine(c[0] / 2, t) * d.bassGain;
+    return bass + pad + lead;
+  });
 }
 
 void startMusic(int n) {

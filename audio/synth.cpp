@@ -4,8 +4,6 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <random>
 
 namespace audio {
@@ -18,23 +16,6 @@ State& st() {
 int mixVolume(double level) { return static_cast<int>(level * MIX_MAX_VOLUME); }
 
 namespace {
-
-double sine(double f, double t) { return std::sin(2.0 * std::numbers::pi * f * t); }
-
-// Every sound is a function of h (the fraction elapsed) and t (seconds). A zero-length sound
-// still gets one silent sample so that it can become a chunk like any other.
-template <class Fn>
-std::vector<double> render(double seconds, Fn&& sample) {
-  const int rate = st().rate;
-  const int n = static_cast<int>(rate * seconds);
-  std::vector<double> out(static_cast<size_t>(std::max(n, 1)), 0.0);
-  for (int i = 0; i < n; ++i) {
-    const double h = static_cast<double>(i) / n;
-    const double t = static_cast<double>(i) / rate;
-    out[static_cast<size_t>(i)] = sample(h, t);
-  }
-  return out;
-}
 
 // The noisy effects each own a freshly seeded engine so they sound the same in every run,
 // whatever order the effects are built in.

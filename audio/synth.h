@@ -1,9 +1,12 @@
 // Internal to the audio subsystem: the shared audio state, the synthesis primitives and the effect formulas.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -51,6 +54,23 @@ constexpr int kMusicChannel = 0;
 
 // A 0..1 level as a mixer volume (0..128), truncated.
 int mixVolume(double level);
+
+inline double sine(double f, double t) { return std::sin(2.0 * std::numbers::pi * f * t); }
+
+// Every sound is a function of h (the fraction elapsed) and t (seconds). A zero-length sound
+// still gets one silent sample so that it can become a chunk like any other.
+template <class Fn>
+std::vector<double> render(double seconds, Fn&& sample) {
+  const int rate = st().rate;
+  const int n = static_cast<int>(rate * seconds);
+  std::vector<double> out(static_cast<size_t>(std::max(n, 1)), 0.0);
+  for (int i = 0; i < n; ++i) {
+    const double h = static_cast<double>(i) / n;
+    const double t = static_cast<double>(i) / rate;
+    out[static_cast<size_t>(i)] = sample(h, t);
+  }
+  return out;
+}
 
 // Mono samples in -1..1 at st().rate.
 std::vector<double> tone(double f0, double seconds, double f1, double amp);
