@@ -5,37 +5,34 @@ namespace mi {
 
 namespace {
 
+// What a snapshot keeps of a stone, one list for saving and restoring so the two cannot drift
+// apart. Animation is deliberately not part of it: a restored board starts still. A restored
+// stone's inStack is set again by addStone or addToStack.
+template <class To, class From>
+void copyKept(To& to, const From& from) {
+  to.id = from.id;
+  to.shape = from.shape;
+  to.pips = from.pips;
+  to.row = from.row;
+  to.col = from.col;
+  to.rotation = from.rotation;
+  to.inStack = from.inStack;
+  to.dynamite = from.dynamite;
+  to.fuseLeft = from.fuseLeft;
+  to.fuseTotal = from.fuseTotal;
+  to.fixed = from.fixed;
+  to.joker = from.joker;
+}
+
 Board::StoneState stateOf(const Stone& s) {
   Board::StoneState st;
-  st.id = s.id;
-  st.shape = s.shape;
-  st.pips = s.pips;
-  st.row = s.row;
-  st.col = s.col;
-  st.rotation = s.rotation;
-  st.inStack = s.inStack;
-  st.dynamite = s.dynamite;
-  st.fuseLeft = s.fuseLeft;
-  st.fuseTotal = s.fuseTotal;
-  st.fixed = s.fixed;
-  st.joker = s.joker;
+  copyKept(st, s);
   return st;
 }
 
-// Animation is deliberately not part of a snapshot: a restored board starts still.
 Stone stoneFrom(const Board::StoneState& st) {
   Stone s;
-  s.id = st.id;
-  s.shape = st.shape;
-  s.pips = st.pips;
-  s.row = st.row;
-  s.col = st.col;
-  s.rotation = st.rotation;
-  s.dynamite = st.dynamite;
-  s.fuseLeft = st.fuseLeft;
-  s.fuseTotal = st.fuseTotal;
-  s.fixed = st.fixed;
-  s.joker = st.joker;
+  copyKept(s, st);
   return s;
 }
 
