@@ -24,12 +24,6 @@ struct GridLayout {
 constexpr GridLayout kLandscapeGrid{8, 12, 3, 15, 19, 0.22};
 constexpr GridLayout kPortraitGrid{4, 16, 4, 20, 26, 0.15};
 
-unsigned trophyColour(int level) {
-  if (level >= 50) return 0xffd700;
-  if (level >= 30) return 0xc0c0c0;
-  return 0xcd7f32;
-}
-
 ui::TextStyle textStyle(double size, unsigned colour, bool bold) {
   ui::TextStyle st;
   st.size = size;
@@ -80,7 +74,7 @@ void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive) {
     const double left = (W - (g.columnPitch * g.columns - g.gap) * u) / 2;
     for (size_t k = 0; k < trophies; ++k) {
       const int level = checkpoints[k + 1];
-      const unsigned colour = trophyColour(level);
+      const unsigned colour = ui::trophyColour(level);
       const double x = static_cast<double>(k % g.columns) * g.columnPitch * u + left + s / 2;
       const double y = static_cast<double>(k / g.columns) * g.rowPitch * u + g.firstRow * H;
       // Rows only grow downwards: a progress file may hold up to a thousand trophies, and the ones

@@ -16,17 +16,6 @@
 
 namespace screens {
 
-namespace {
-
-// Gold from level 50, silver from 30, bronze below.
-unsigned trophyColour(int level) {
-  if (level >= 50) return 0xffd700;
-  if (level >= 30) return 0xc0c0c0;
-  return 0xcd7f32;
-}
-
-}  // namespace
-
 void drawWon(ui::Game& game, ui::Ctx& ctx) {
   cairo_t* cr = ctx.cr;
   const double W = ctx.width, H = ctx.height;
@@ -61,7 +50,7 @@ void drawWon(ui::Game& game, ui::Ctx& ctx) {
   const bool trophy = game.level % 10 == 0;
   if (trophy) {
     const double s = std::fmin(0.09 * H, 22 * u);
-    const unsigned colour = trophyColour(game.level);
+    const unsigned colour = ui::trophyColour(game.level);
     ui::drawTrophy(cr, 0.5 * W, 0.45 * H, s, colour, true);
     ui::shadowText(cr, 0.5 * W, 0.45 * H + s, i18n::tr("won.newTrophy"), 0.24 * s, colour, 1, true);
   }

@@ -154,6 +154,12 @@ void drawGear(cairo_t* cr, double cx, double cy, double r, unsigned colour, unsi
   fillCircle(cr, cx, cy, 0.4 * r, holeColour, 1);
 }
 
+unsigned trophyColour(int level) {
+  if (level >= 50) return 0xffd700;
+  if (level >= 30) return 0xc0c0c0;
+  return 0xcd7f32;
+}
+
 void drawTrophy(cairo_t* cr, double cx, double y, double size, unsigned colour, bool earned) {
   const unsigned c = earned ? colour : 0x222222u;
   const double a = earned ? 1.0 : 0.25;

@@ -51,6 +51,8 @@ void drawCoin(cairo_t* cr, double cx, double cy, double r);
 void drawGear(cairo_t* cr, double cx, double cy, double r, unsigned colour, unsigned holeColour);
 // y is the top of the cup; an unearned trophy is drawn as a faint dark silhouette.
 void drawTrophy(cairo_t* cr, double cx, double y, double size, unsigned colour, bool earned);
+// The metal of a level's trophy: gold from level 50, silver from 30, bronze below.
+unsigned trophyColour(int level);
 
 // amplitude · sin((t + phase) · 2π / period): the gentle sway of animated captions and buttons.
 double wobble(double t, double phase, double amplitude, double period);
