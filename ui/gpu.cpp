@@ -2,6 +2,9 @@
 #include "ui/gpu.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -233,6 +236,13 @@ void evictIdle(Gpu& g) {
     destroyEntry(g, it->second);
     g.cache.erase(it);
   }
+#if defined(__GLIBC__)
+  // A software GL driver keeps texture pixels on the heap, and pictures of a window's size are
+  // served from it too once the allocator has raised its mapping threshold. Freed between
+  // pictures still in use, those pages would stay with the process level after level; eviction
+  // is rare (levels and screens changing), so handing them back costs nothing noticeable.
+  if (n > 0) malloc_trim(0);
+#endif
 }
 
 SDL_Rect centredRect(const Gpu& g, double cx, double cy, double w, double h) {
