@@ -57,7 +57,9 @@ PangoLayout* layoutFor(cairo_t* cr, const std::string& text, const TextStyle& st
     tc.tilted = tilted;
   }
   const char* font = style.font ? style.font : "monospace";
-  double px = style.size * scale;
+  // Animated texts change size every frame; each exact size makes pango and fontconfig build and
+  // keep font data of its own. Quarter pixels cannot be seen and keep the set of sizes bounded.
+  const double px = std::round(style.size * scale * 4) / 4;
   if (!tc.desc || tc.px != px || tc.family != font || tc.bold != style.bold ||
       tc.italic != style.italic) {
     if (tc.desc) pango_font_description_free(tc.desc);
