@@ -10,7 +10,7 @@ mirelto_packages=(
 )
 mirelto_test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool clang libclang-rt-14-dev
+  xvfb xauth xdotool libx11-dev clang libclang-rt-14-dev
   desktop-file-utils appstream groff-base man-db file dpkg-dev
 )
 
