@@ -4,21 +4,49 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace ui {
 
 namespace {
 
-// One layout serves every text call; it is rebuilt only when drawing moves to another context
-// and its font only when family, applied size or weight/style change.
-struct TextCache {
+// [SECTION] Laid-out texts
+//
+// Screens are immediate-mode and draw the same few dozen texts every frame; laying each out
+// again (itemising, shaping, font lookup) was most of a frame's allocations. Laid-out texts are
+// kept in a small pool keyed by everything that decides their glyphs, and layouts share one pango
+// context per kind of transformation, so a layout is only laid out again when its own context's
+// matrix or font options really change.
+
+// Hinting snaps glyphs to the pixel grid, which a tilted line of text does not have; it only
+// makes every new angle run the font's hinting program again, each frame, for swaying labels.
+// Unhinted glyphs do not depend on the angle either, so tilted text is laid out without it: the
+// angle is applied when the layout is shown, and swaying labels keep their layouts.
+struct TextContext {
+  PangoContext* context = nullptr;
+  cairo_surface_t* target = nullptr;        // surface whose font options were last merged in
+  cairo_font_options_t* surfaceOptions = nullptr;
+  PangoMatrix matrix = PANGO_MATRIX_INIT;
+};
+
+struct LaidOutText {
   PangoLayout* layout = nullptr;
-  cairo_t* cr = nullptr;
-  PangoFontDescription* desc = nullptr;
+  std::size_t hash = 0;
+  std::string text;
   std::string family;
   double px = -1;
-  bool bold = false, italic = false;
-  int tilted = -1;  // hinting mode last given to the layout's context: -1 none yet
+  bool bold = false, italic = false, tilted = false;
+  unsigned long lastUse = 0;
+};
+
+// Enough for the busiest page (the language grid, help) with room for changing clocks and scores.
+constexpr std::size_t kLaidOutTexts = 192;
+
+struct TextCache {
+  TextContext straight, tilted;
+  std::vector<LaidOutText> texts;
+  unsigned long uses = 0;
 };
 
 TextCache& textCache() {
@@ -26,56 +54,99 @@ TextCache& textCache() {
   return cache;
 }
 
-PangoLayout* layoutFor(cairo_t* cr, const std::string& text, const TextStyle& style, double scale) {
-  TextCache& tc = textCache();
-  if (!tc.layout || tc.cr != cr) {
-    if (tc.layout) g_object_unref(tc.layout);
-    tc.layout = pango_cairo_create_layout(cr);
-    tc.cr = cr;
-    tc.px = -1;  // forces the font onto the new layout
-    tc.tilted = -1;
-  } else {
-    // The frame loop makes a new context every frame, and the allocator often hands back the
-    // same address: the pointer alone cannot tell a new context with another transformation
-    // from the old one. Updating is cheap when nothing changed.
-    pango_cairo_update_layout(cr, tc.layout);
-  }
-  // Hinting snaps glyphs to the pixel grid, which a tilted line of text does not have; it only
-  // makes every new angle run the font's hinting program again, each frame, for swaying labels.
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  const int tilted = (m.xy != 0 || m.yx != 0) ? 1 : 0;
-  if (tilted != tc.tilted) {
-    cairo_font_options_t* options = cairo_font_options_create();
+void mergeFontOptions(TextContext& tc, cairo_surface_t* target, bool tilted) {
+  if (!tc.surfaceOptions) tc.surfaceOptions = cairo_font_options_create();
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_surface_get_font_options(target, options);
+  const bool changed = !tc.context || !cairo_font_options_equal(options, tc.surfaceOptions);
+  tc.target = target;
+  if (changed) {
+    cairo_font_options_destroy(tc.surfaceOptions);
+    tc.surfaceOptions = cairo_font_options_copy(options);
     if (tilted) {
       cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
       cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     }
-    pango_cairo_context_set_font_options(pango_layout_get_context(tc.layout), options);
-    cairo_font_options_destroy(options);
-    pango_layout_context_changed(tc.layout);
-    tc.tilted = tilted;
+    if (!tc.context) tc.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    pango_cairo_context_set_font_options(tc.context, options);
   }
+  cairo_font_options_destroy(options);
+}
+
+// The context for text drawn on cr, brought up to date with cr's transformation and surface.
+// Only a real change touches it: each change makes all of its layouts lay out again.
+PangoContext* contextFor(cairo_t* cr, bool tilted) {
+  TextCache& cache = textCache();
+  TextContext& tc = tilted ? cache.tilted : cache.straight;
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (!tc.context || tc.target != target) mergeFontOptions(tc, target, tilted);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  PangoMatrix pm = PANGO_MATRIX_INIT;
+  if (tilted) {
+    // The lengths of the transformed unit vectors: the scale without the turn.
+    pm.xx = std::hypot(m.xx, m.yx);
+    pm.yy = std::hypot(m.xy, m.yy);
+  } else {
+    pm.xx = m.xx;
+    pm.xy = m.xy;
+    pm.yx = m.yx;
+    pm.yy = m.yy;
+  }
+  const PangoMatrix* current = pango_context_get_matrix(tc.context);
+  const PangoMatrix identity = PANGO_MATRIX_INIT;
+  const PangoMatrix& now = current ? *current : identity;
+  if (pm.xx != now.xx || pm.xy != now.xy || pm.yx != now.yx || pm.yy != now.yy)
+    pango_context_set_matrix(tc.context, &pm);
+  return tc.context;
+}
+
+PangoLayout* layoutFor(cairo_t* cr, const std::string& text, const TextStyle& style, double scale) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const bool tilted = m.xy != 0 || m.yx != 0;
+  PangoContext* context = contextFor(cr, tilted);
   const char* font = style.font ? style.font : "monospace";
   // Animated texts change size every frame; each exact size makes pango and fontconfig build and
   // keep font data of its own. Quarter pixels cannot be seen and keep the set of sizes bounded.
   const double px = std::round(style.size * scale * 4) / 4;
-  if (!tc.desc || tc.px != px || tc.family != font || tc.bold != style.bold ||
-      tc.italic != style.italic) {
-    if (tc.desc) pango_font_description_free(tc.desc);
-    tc.desc = pango_font_description_new();
-    pango_font_description_set_family(tc.desc, font);
-    pango_font_description_set_absolute_size(tc.desc, px * PANGO_SCALE);
-    pango_font_description_set_weight(tc.desc, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(tc.desc, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    tc.family = font;
-    tc.px = px;
-    tc.bold = style.bold;
-    tc.italic = style.italic;
-    pango_layout_set_font_description(tc.layout, tc.desc);
+  const std::size_t hash = std::hash<std::string>{}(text);
+
+  TextCache& cache = textCache();
+  ++cache.uses;
+  LaidOutText* oldest = nullptr;
+  for (LaidOutText& t : cache.texts) {
+    if (t.hash == hash && t.px == px && t.tilted == tilted && t.bold == style.bold &&
+        t.italic == style.italic && t.text == text && t.family == font) {
+      t.lastUse = cache.uses;
+      return t.layout;
+    }
+    if (!oldest || t.lastUse < oldest->lastUse) oldest = &t;
   }
-  pango_layout_set_text(tc.layout, text.data(), static_cast<int>(text.size()));
-  return tc.layout;
+  LaidOutText* slot = oldest;
+  if (cache.texts.size() < kLaidOutTexts) {
+    if (cache.texts.empty()) cache.texts.reserve(kLaidOutTexts);
+    slot = &cache.texts.emplace_back();
+  }
+  if (slot->layout) g_object_unref(slot->layout);
+  slot->layout = pango_layout_new(context);
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, font);
+  pango_font_description_set_absolute_size(desc, px * PANGO_SCALE);
+  pango_font_description_set_weight(desc, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_layout_set_font_description(slot->layout, desc);
+  pango_font_description_free(desc);
+  pango_layout_set_text(slot->layout, text.data(), static_cast<int>(text.size()));
+  slot->hash = hash;
+  slot->text = text;
+  slot->family = font;
+  slot->px = px;
+  slot->bold = style.bold;
+  slot->italic = style.italic;
+  slot->tilted = tilted;
+  slot->lastUse = cache.uses;
+  return slot->layout;
 }
 
 // The layout at its shrink-to-fit scale, with its logical size in whole pixels.
