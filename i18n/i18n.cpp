@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "i18n/catalog.h"
 
@@ -13,11 +14,17 @@ namespace {
 
 constexpr size_t kEnglish = 1;
 
+// std::less<> lets tr() search with the caller's key without building a string of it.
+using Lookup = std::map<std::string, std::string, std::less<>>;
+
 struct State {
   size_t current = kEnglish;
   std::string code = i18n_data::kCatalogs[kEnglish].code;
-  // std::less<> lets tr() search with the caller's string without building another one.
-  std::map<std::string, const char*, std::less<>> lookup;
+  // One table per language, built on first use and kept: a text handed out by tr() must outlive
+  // a change of language in the middle of the frame that drew it.
+  Lookup lookups[i18n_data::kLanguageCount];
+  // Keys that have no text, kept so tr() can hand out the key itself by reference.
+  std::set<std::string, std::less<>> missing;
 };
 
 State& state() {
@@ -25,10 +32,14 @@ State& state() {
   return s;
 }
 
-void rebuildLookup(State& s) {
-  const i18n_data::Catalog& cat = i18n_data::kCatalogs[s.current];
-  s.lookup.clear();
-  for (size_t i = 0; i < cat.count; ++i) s.lookup.insert_or_assign(cat.entries[i].key, cat.entries[i].text);
+const Lookup& currentLookup(State& s) {
+  Lookup& lookup = s.lookups[s.current];
+  if (lookup.empty()) {
+    const i18n_data::Catalog& cat = i18n_data::kCatalogs[s.current];
+    for (size_t i = 0; i < cat.count; ++i)
+      lookup.insert_or_assign(cat.entries[i].key, cat.entries[i].text);
+  }
+  return lookup;
 }
 
 // Catalogue index of a code, compared exactly, or -1.
@@ -90,17 +101,17 @@ void setLanguage(const std::string& code) {
   const int index = catalogIndex(code.empty() ? detectSystemLanguage() : code);
   s.current = index >= 0 ? static_cast<size_t>(index) : kEnglish;
   s.code = i18n_data::kCatalogs[s.current].code;
-  rebuildLookup(s);
 }
 
-std::string tr(const std::string& key) {
+const std::string& tr(std::string_view key) {
   State& s = state();
-  if (s.lookup.empty()) rebuildLookup(s);
-  const auto it = s.lookup.find(key);
-  return it != s.lookup.end() ? std::string(it->second) : key;
+  const Lookup& lookup = currentLookup(s);
+  if (const auto it = lookup.find(key); it != lookup.end()) return it->second;
+  if (const auto it = s.missing.find(key); it != s.missing.end()) return *it;
+  return *s.missing.emplace(key).first;
 }
 
-std::string tr(const std::string& key,
+std::string tr(std::string_view key,
                std::initializer_list<std::pair<const char*, std::string>> pairs) {
   std::string text = tr(key);
   for (const auto& [name, value] : pairs) {

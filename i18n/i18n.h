@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,11 +28,13 @@ bool currentIsRtl();
 // An empty code asks the environment; a code no catalogue has exactly (case counts) selects English.
 void setLanguage(const std::string& code);
 
-// The text of the key in the current language, or the key itself when there is none.
-std::string tr(const std::string& key);
+// The text of the key in the current language, or the key itself when there is none. Screens look
+// texts up every frame, so the lookup copies nothing; the text stays valid until the program ends,
+// across language changes too.
+const std::string& tr(std::string_view key);
 
 // tr(key) with every "{{name}}" replaced by its value, pair by pair in order.
-std::string tr(const std::string& key,
+std::string tr(std::string_view key,
                std::initializer_list<std::pair<const char*, std::string>> pairs);
 
 }  // namespace i18n
