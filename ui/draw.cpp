@@ -25,9 +25,10 @@ namespace {
 // angle is applied when the layout is shown, and swaying labels keep their layouts.
 struct TextContext {
   PangoContext* context = nullptr;
-  cairo_surface_t* target = nullptr;        // surface whose font options were last merged in
+  // The surface whose font options were last merged in; every surface text is drawn on is an
+  // image surface, so a new one at a recycled address brings the same options.
+  cairo_surface_t* target = nullptr;
   cairo_font_options_t* surfaceOptions = nullptr;
-  PangoMatrix matrix = PANGO_MATRIX_INIT;
 };
 
 struct LaidOutText {
@@ -75,13 +76,11 @@ void mergeFontOptions(TextContext& tc, cairo_surface_t* target, bool tilted) {
 
 // The context for text drawn on cr, brought up to date with cr's transformation and surface.
 // Only a real change touches it: each change makes all of its layouts lay out again.
-PangoContext* contextFor(cairo_t* cr, bool tilted) {
+PangoContext* contextFor(cairo_t* cr, const cairo_matrix_t& m, bool tilted) {
   TextCache& cache = textCache();
   TextContext& tc = tilted ? cache.tilted : cache.straight;
   cairo_surface_t* target = cairo_get_target(cr);
   if (!tc.context || tc.target != target) mergeFontOptions(tc, target, tilted);
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
   PangoMatrix pm = PANGO_MATRIX_INIT;
   if (tilted) {
     // The lengths of the transformed unit vectors: the scale without the turn.
@@ -105,7 +104,7 @@ PangoLayout* layoutFor(cairo_t* cr, const std::string& text, const TextStyle& st
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   const bool tilted = m.xy != 0 || m.yx != 0;
-  PangoContext* context = contextFor(cr, tilted);
+  PangoContext* context = contextFor(cr, m, tilted);
   const char* font = style.font ? style.font : "monospace";
   // Animated texts change size every frame; each exact size makes pango and fontconfig build and
   // keep font data of its own. Quarter pixels cannot be seen and keep the set of sizes bounded.
