@@ -41,8 +41,9 @@ struct LaidOutText {
   unsigned long lastUse = 0;
 };
 
-// Enough for the busiest page (the language grid, help) with room for changing clocks and scores.
-constexpr std::size_t kLaidOutTexts = 192;
+// Enough for the busiest page, settings with the language grid open, whose shrunk labels take two
+// layouts each, with room for changing clocks and scores; 192 made that page lay out every frame.
+constexpr std::size_t kLaidOutTexts = 384;
 
 struct TextCache {
   TextContext straight, tilted;
