@@ -61,7 +61,7 @@ void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive) {
                        textStyle((portrait ? 4.5 : 3.5) * u, 0xaaaacc, false));
 
   // The first checkpoint is level 1, where every game may start; it earns nothing.
-  const std::vector<int> checkpoints = store::checkpoints();
+  const std::vector<int> checkpoints = store::checkpointsFor(maxLevel);
   const size_t trophies = checkpoints.empty() ? 0 : checkpoints.size() - 1;
   if (trophies == 0) {
     ui::drawTextCentered(cr, 0.5 * W, 0.3 * H, i18n::tr("trophies.none"),

@@ -162,8 +162,10 @@ void saveMaxLevel(int level) {
   writeFile("progress.json", v, doc::Durability::Synced);
 }
 
-std::vector<int> checkpoints() {
-  const int m = loadMaxLevel();
+std::vector<int> checkpoints() { return checkpointsFor(loadMaxLevel()); }
+
+std::vector<int> checkpointsFor(int maxLevel) {
+  const int m = std::clamp(maxLevel, 1, kMaxStoredLevel);
   std::vector<int> list{1};
   list.reserve(1 + static_cast<size_t>(m / 10));
   for (int c = 10; c <= m; c += 10) list.push_back(c);

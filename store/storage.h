@@ -47,6 +47,8 @@ int loadMaxLevel();
 void saveMaxLevel(int level);
 // 1, then every multiple of 10 up to the stored maximum.
 std::vector<int> checkpoints();
+// The same list for a maximum the caller has already loaded.
+std::vector<int> checkpointsFor(int maxLevel);
 
 // [SECTION] Highscores: the ten best results, flushed to disk on every recording.
 
