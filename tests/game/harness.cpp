@@ -6,6 +6,7 @@
 
 #include "tests/core/picture.h"
 #include "tests/store/files.h"
+#include "tests/support/play_picture.h"
 
 namespace gametest {
 
@@ -55,13 +56,7 @@ void GameTest::playFrame(double dt) {
 
 void GameTest::playPicture(const std::vector<std::string>& rows, const std::string& marks, int level) {
   ui::Game& g = *game;
-  g.layout(ctx);
-  testcore::buildBoard(g.board, rows, marks);
-  g.level = level;
-  g.recomputeBoardGeometry();
-  g.screen = ui::Game::Playing;
-  g.timeLeft = g.timeTotal = 100;
-  g.dynamiteTimer = 1000;
+  testsupport::playPicture(g, ctx, rows, marks, level);
   // What a previous case of a table left behind.
   g.dissolving.clear();
   g.tokens.clear();

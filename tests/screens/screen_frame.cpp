@@ -6,6 +6,7 @@
 
 #include "i18n/i18n.h"
 #include "tests/core/picture.h"
+#include "tests/support/play_picture.h"
 #include "tests/store/files.h"
 
 namespace screentest {
@@ -65,17 +66,10 @@ void ScreenTest::click(double x, double y) {
 
 void ScreenTest::playPicture(const std::vector<std::string>& rows, const std::string& marks,
                              int level) {
-  ui::Game& g = *game;
   ui::Ctx c;
   c.width = W;
   c.height = H;
-  g.layout(c);
-  testcore::buildBoard(g.board, rows, marks);
-  g.level = level;
-  g.recomputeBoardGeometry();
-  g.screen = ui::Game::Playing;
-  g.timeLeft = g.timeTotal = 100;
-  g.dynamiteTimer = 1000;
+  testsupport::playPicture(*game, c, rows, marks, level);
 }
 
 void ScreenTest::settleLevel() {
