@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "app/crash_handler.h"
 #include "app/pacing.h"
 #include "app/version.h"

@@ -1,7 +1,7 @@
 // Demonstration mode: an idle menu shows the highscores, the trophies, then lets the solver play.
 #include <cmath>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 #include "game/log.h"
 #include "game/sound.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/log.h"
 #include "game/sound.h"
 #include "screens/screens.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 #include "game/sound.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 #include "game/sound.h"
 #include "game/util.h"

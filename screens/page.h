@@ -1,7 +1,7 @@
 // The backdrop shared by the full-page screens: navy fill, drifting stones, and the dark veil.
 #pragma once
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 #include "ui/gpu.h"
 #include "ui/widgets.h"

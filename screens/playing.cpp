@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "core/board.h"
 #include "core/stone.h"
 #include "game/game.h"

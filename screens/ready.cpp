@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "app/version.h"
 #include "game/game.h"
 #include "i18n/i18n.h"

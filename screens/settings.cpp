@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "i18n/i18n.h"

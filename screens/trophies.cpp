@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 #include "i18n/i18n.h"
 #include "screens/page.h"

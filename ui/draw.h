@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 
 namespace ui {
 

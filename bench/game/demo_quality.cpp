@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 #include "game/sound.h"
 #include "tests/store/files.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 #include "tests/game/reference.h"
 #include "tests/store/files.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 #include "game/sound.h"
 #include "tests/support/input.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 
 int main(int argc, char** argv) {

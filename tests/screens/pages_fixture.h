@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 #include "tests/support/frame_harness.h"
 #include "ui/widgets.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 #include "tests/support/frame_harness.h"
 #include "tests/support/input.h"

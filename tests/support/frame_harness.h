@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "ui/gpu.h"
 
 struct SDL_Surface;

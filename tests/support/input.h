@@ -1,7 +1,7 @@
 // Synthetic input for tests that drive the game frame by frame: one frame's ui::Input each.
 #pragma once
 
-#include "app/app.h"
+#include "ui/ctx.h"
 
 namespace testsupport {
 

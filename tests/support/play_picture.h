@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "ui/ctx.h"
 #include "game/game.h"
 #include "tests/core/picture.h"
 

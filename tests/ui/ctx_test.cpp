@@ -1,5 +1,5 @@
 // Click arbitration and hit tests of the frame context.
-#include "app/app.h"
+#include "ui/ctx.h"
 
 #include <cmath>
 
