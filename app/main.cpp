@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,11 +181,16 @@ struct Shell {
   double prevMouseX = 0, prevMouseY = 0;
   bool settingsDirty = false;
   bool lookedAway = false;  // the window lost focus or went out of sight during this frame's events
+  bool hidden = false;      // hidden or minimized: nothing is drawn until it returns
+  bool mustPresent = true;  // the window's contents were lost or never drawn
+  bool hadInput = false;    // this frame's events held input for the game
+  int calmFrames = 0;       // frames in a row that changed only a little
+  bool lastPresented = false;
   double lastSettingsSave = 0;
   bool running = true;
   bool statsOn = false;
   double statsStart = 0;
-  int frames = 0;
+  int frames = 0, drawn = 0;
   double cpuSum = 0, presentSum = 0;
   app::FramePacer pacer;
 };
@@ -202,6 +207,7 @@ void resetInput(ui::Ctx& ctx) {
   ctx.in = ui::Input{};
   ctx.in.keys = std::move(keys);
   ctx.clickTaken = false;
+  ctx.animating = false;
 }
 
 // The toolkit repeats sizes and states the window already had (leaving fullscreen, a maximize at
@@ -217,15 +223,26 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
   store::Settings& s = settings();
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      sh.lookedAway = true;
+      return;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
       sh.lookedAway = true;
+      sh.hidden = true;
+      return;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+      // What the window showed may be gone; the next frame is drawn and presented whatever it is.
+      sh.hidden = false;
+      sh.mustPresent = true;
       return;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       sh.pacer.interval = displayInterval(sh.window);
       return;
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
+      sh.hidden = false;
+      sh.mustPresent = true;
       keep(sh, s.maximized, e.event == SDL_WINDOWEVENT_MAXIMIZED);
       return;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -246,7 +263,11 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
 
 void gatherEvents(Shell& sh, ui::Ctx& ctx) {
   SDL_Event ev;
+  sh.hadInput = false;
   while (SDL_PollEvent(&ev)) {
+    if (ev.type == SDL_MOUSEMOTION || ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP ||
+        ev.type == SDL_MOUSEWHEEL || ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP)
+      sh.hadInput = true;
     switch (ev.type) {
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.button == SDL_BUTTON_LEFT) ctx.in.pressed = true;
@@ -305,7 +326,45 @@ double hiDpiScale(SDL_Window* window) {
   return static_cast<double>(wPixels) / wPoints;
 }
 
-// Returns whether a frame was drawn and presented.
+// Frames that change only a little (the clock bar creeping by a fraction of a pixel, the seconds
+// text) come this far apart once a few in a row were such; input ends the wait at once. Below the
+// 0.1 s clamp of ctx.dt, so the level clock still loses exactly the real seconds.
+constexpr double kCalmInterval = 1.0 / 11;
+constexpr int kCalmAfter = 3;
+// Up to this many changed tiles (64 × 16 device pixels) a frame counts as little changed: the
+// clock bar's end and the seconds text; anything that really moves covers more or says so.
+constexpr int kCalmTiles = 12;
+// Longest sleep without a look at the termination flag while nothing is shown.
+constexpr double kHiddenWait = 0.05;
+
+void printStats(Shell& sh, double now, int pw, int ph) {
+  if (!sh.statsOn || now - sh.statsStart < 1.0) return;
+  const int n = std::max(sh.drawn, 1);
+  std::fprintf(stderr, "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d\n",
+               sh.frames, 1000 * sh.cpuSum / n, 1000 * sh.presentSum / std::max(sh.frames, 1),
+               ui::gpuDrawCalls(), ui::gpuCacheSize(), pw, ph);
+  sh.frames = sh.drawn = 0;
+  sh.cpuSum = sh.presentSum = 0;
+  sh.statsStart = now;
+}
+
+// A frame with nothing to draw (hidden, minimized, no memory for the frame): the settings are
+// still saved, a request to end still honoured, and the loop sleeps until an event or a while.
+void idleFrame(Shell& sh, ui::Ctx& ctx) {
+  if (sh.settingsDirty && nowSeconds() - sh.lastSettingsSave > 2.0) {
+    persistSettings();
+    sh.lastSettingsSave = nowSeconds();
+    sh.settingsDirty = false;
+  }
+  printStats(sh, nowSeconds(), 0, 0);
+  if (g_terminate || ctx.quit) {
+    sh.running = false;
+    return;
+  }
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(1000 * kHiddenWait));
+}
+
+// Returns whether a frame was drawn (presented or found unchanged).
 bool runFrame(Shell& sh, ui::Ctx& ctx) {
   resetInput(ctx);
   gatherEvents(sh, ctx);
@@ -314,25 +373,28 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
   if (settings().fullscreen != sh.appliedFullscreen) {
     SDL_SetWindowFullscreen(sh.window, settings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     sh.appliedFullscreen = settings().fullscreen;
+    sh.mustPresent = true;
   }
 
   sampleMouseAndKeys(sh, ctx);
 
-  int pw = 0, ph = 0;
-  SDL_GetRendererOutputSize(sh.renderer, &pw, &ph);
-  if (pw <= 0 || ph <= 0) {
-    // Minimized on some systems: nothing to draw and no clock advances. Still honour a request to
-    // end, and wait for events instead of spinning, since no vsync paces an undrawn frame.
-    if (g_terminate || ctx.quit) sh.running = false;
-    SDL_WaitEventTimeout(nullptr, 10);
+  // Nobody sees a hidden window, so nothing is drawn and no clock advances: a played level is
+  // paused by then anyway. The frame whose events hid the window still runs, so that its keys
+  // are handled before the pause.
+  const Uint32 flags = SDL_GetWindowFlags(sh.window);
+  if ((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0 && !sh.lookedAway) sh.hidden = false;
+  if (sh.hidden && !sh.lookedAway) {
+    idleFrame(sh, ctx);
     return false;
   }
 
+  int pw = 0, ph = 0;
+  SDL_GetRendererOutputSize(sh.renderer, &pw, &ph);
   const double scale = hiDpiScale(sh.window);
-  if (!ui::gpuFrameImageEnsure(sh.frame, sh.renderer, pw, ph)) {
-    // Out of memory for a frame of this size: try again next frame rather than draw nowhere.
-    if (g_terminate || ctx.quit) sh.running = false;
-    SDL_WaitEventTimeout(nullptr, 10);
+  // Minimized on some systems, or out of memory for a frame of this size: try again later
+  // rather than draw nowhere.
+  if (pw <= 0 || ph <= 0 || !ui::gpuFrameImageEnsure(sh.frame, sh.renderer, pw, ph)) {
+    idleFrame(sh, ctx);
     return false;
   }
 
@@ -348,8 +410,6 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
 
   const double cpuStart = nowSeconds();
   beginCompositorFrame(scale);
-  SDL_SetRenderDrawColor(sh.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sh.renderer);
 
   updateGame(ctx);
   // After the frame's keys: a pause key pressed just before the window was left must not
@@ -359,26 +419,30 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
 
   cairo_destroy(cr);
   ctx.cr = nullptr;
-  cairo_surface_flush(sh.frame.image);
+  const ui::FrameChange change = ui::gpuFrameCompare(sh.frame);
+  const bool present = change.any() || sh.mustPresent;
+  if (present) {
+    // Whatever the call order above, cairo's drawing lies over everything the compositor drew.
+    ui::gpuComposeFrame(sh.frame, sh.renderer);
+  }
   const double cpuEnd = nowSeconds();
-
-  // Whatever the call order above, cairo's drawing lies over everything the compositor drew.
-  ui::gpuComposeFrame(sh.frame, sh.renderer);
-  SDL_RenderPresent(sh.renderer);
+  if (present) {
+    SDL_RenderPresent(sh.renderer);
+    sh.mustPresent = false;
+  }
   const double frameEnd = nowSeconds();
 
+  const bool moving = ctx.animating || sh.hadInput || change.calls || change.tiles > kCalmTiles;
+  sh.calmFrames = moving ? 0 : sh.calmFrames + 1;
+
   if (sh.statsOn) {
-    sh.frames += 1;
+    sh.drawn += 1;
     sh.cpuSum += cpuEnd - cpuStart;
-    sh.presentSum += frameEnd - cpuEnd;
-    if (frameEnd - sh.statsStart >= 1.0) {
-      std::fprintf(stderr, "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d\n",
-                   sh.frames, 1000 * sh.cpuSum / sh.frames, 1000 * sh.presentSum / sh.frames, ui::gpuDrawCalls(),
-                   ui::gpuCacheSize(), pw, ph);
-      sh.frames = 0;
-      sh.cpuSum = sh.presentSum = 0;
-      sh.statsStart = frameEnd;
+    if (present) {
+      sh.frames += 1;
+      sh.presentSum += frameEnd - cpuEnd;
     }
+    printStats(sh, frameEnd, pw, ph);
   }
 
   // A geometry change after a quiet spell is saved at once; a drag saves at most every 2 seconds.
@@ -390,14 +454,35 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
 
   sh.prevFrameStart = now;
   if (g_terminate || ctx.quit) sh.running = false;
+  sh.lastPresented = present;
   return true;
 }
 
-// Waits out what is left of the refresh interval when presents do not wait for the display.
-// ctx.dt is measured from frame start to frame start, so it includes this wait and follows real time.
+// Sleeps until `deadline`, or less when an event arrives first: input is answered at once.
+void waitUntil(double deadline) {
+  for (;;) {
+    const double left = deadline - nowSeconds();
+    if (left <= 0 || g_terminate) return;
+    const int ms = static_cast<int>(std::ceil(1000 * std::min(left, kHiddenWait)));
+    if (SDL_WaitEventTimeout(nullptr, ms) == 1) return;
+  }
+}
+
+// Without a present, nothing waited for the display: the loop waits out the refresh interval
+// itself, or longer while frames are calm. With a present, the pacer waits when the renderer does
+// not synchronise. ctx.dt is measured from frame start to frame start, so it includes this wait
+// and follows real time.
 void paceFrame(Shell& sh) {
-  const double wait = sh.pacer.afterFrame(nowSeconds());
-  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  const double now = nowSeconds();
+  if (sh.lastPresented) {
+    const double wait = sh.pacer.afterFrame(now);
+    if (sh.calmFrames < kCalmAfter) {
+      if (wait > 0) waitUntil(now + wait);
+      return;
+    }
+  }
+  const double interval = sh.calmFrames >= kCalmAfter ? kCalmInterval : sh.pacer.interval;
+  waitUntil(sh.prevFrameStart + interval);
 }
 
 void printVideoLine(const SDL_RendererInfo& info) {

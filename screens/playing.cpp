@@ -274,6 +274,7 @@ void drawJokers(const ui::Game& game, ui::Ctx& ctx, double u) {
   for (const auto& sp : game.board.stones) {
     const mi::Stone& s = *sp;
     if (isHeld(game, s) || s.dropDelay > 0 || s.dropTime > 0 || !s.joker) continue;
+    ctx.animating = true;
     ui::Rect img = stoneImage(game, s);
     if (s.denyTime > 0) img.x += 4 * u * std::sin(30 * s.denyTime);
     ui::drawStoneCairo(ctx.cr, s, img.x, img.y, game.cell, u, game.level, vanishAlpha(s),
@@ -315,6 +316,7 @@ void drawOverlays(const ui::Game& game, ui::Ctx& ctx, double u) {
     const mi::Stone& s = *sp;
     if (isHeld(game, s) || s.dropTime > 0 || s.dropDelay > 0) continue;
     if (!s.dynamite && !s.joker && !s.fixed) continue;
+    ctx.animating = true;  // a burning fuse, a joker's rainbow and a weight's glow all pulse
     const ui::Rect img = stoneImage(game, s);
     ui::drawStoneOverlay(ctx.cr, s, img.x, img.y, game.cell, u, ctx.time);
   }
@@ -322,6 +324,7 @@ void drawOverlays(const ui::Game& game, ui::Ctx& ctx, double u) {
 
 void drawHints(const ui::Game& game, ui::Ctx& ctx, double u) {
   if (game.hintTime <= 0) return;
+  ctx.animating = true;
   const double alpha = (0.5 + 0.5 * std::sin(8 * game.hintTime)) * 0.78;
   for (const mi::Stone* s : {game.hintA(), game.hintB()}) {
     if (!s) continue;
@@ -330,6 +333,7 @@ void drawHints(const ui::Game& game, ui::Ctx& ctx, double u) {
 }
 
 void drawTokens(const ui::Game& game, ui::Ctx& ctx, double u) {
+  if (!game.tokens.empty()) ctx.animating = true;
   for (const ui::FloatToken& tk : game.tokens) {
     const double p = tk.duration > 0 ? 1 - tk.life / tk.duration : 1;
     double a = 1;
@@ -422,6 +426,7 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   if (game.waterAiming)
     ui::shadowText(cr, W / 2, H - 8 * u, i18n::tr("hud.waterHint"), 5 * u, 0x4fc3f7, 1, true);
   if (game.attract) {
+    ctx.animating = true;
     const double a = 0.5 + 0.5 * (0.5 + 0.5 * std::sin(2.5 * ctx.time));
     ui::shadowText(cr, W / 2, 0.88 * H, i18n::tr("demo.label"), 6 * u, 0xffd700, a, true);
     ui::shadowText(cr, W / 2, 0.96 * H, i18n::tr("demo.tapToPlay"), 5 * u, 0xffd700, a, true);
@@ -532,6 +537,7 @@ void drawClock(ui::Game& game, ui::Ctx& ctx, double u) {
   if (f > 0)
     ui::fillRoundedRect(cr, {track.x, track.y, track.w * f, track.h}, 3 * u, clockColour(f), 1);
   const int s = static_cast<int>(game.timeLeft);
+  if (s >= 1 && s <= 15) ctx.animating = true;  // the last seconds flash
   if (s >= 1 && s <= 15)
     ui::fillRoundedRect(cr, track, 3 * u, 0xff0000,
                         0.47 * std::clamp(0.3 + 0.7 * std::sin(6 * ctx.time), 0.0, 1.0));

@@ -41,6 +41,10 @@ struct Ctx {
   Input in;
   bool quit = false;
   bool clickTaken = false;
+  // Set by whatever draws something that moves by itself this frame (a sway, a flight, a
+  // flicker). The frame loop may space out frames that change little, so a small animation must
+  // say so to keep the full rate. Reset every frame.
+  bool animating = false;
 
   bool hover(const Rect& r) const;
   // The first taker of a frame wins; later takers see false.

@@ -74,6 +74,21 @@ std::vector<SDL_Rect> visibleBands(const std::vector<uint32_t>& px, int w, int h
 }
 using TiltKey = std::tuple<SDL_Texture*, double, int, int>;  // source, angle, device w and h
 
+// One renderer call of a frame, kept until the frame is composed. Recording first lets the loop
+// tell an unchanged frame from a changed one before the renderer has done any work for it.
+struct Call {
+  enum Kind : uint8_t { Copy, CopyRotated, Fill, Clip, Unclip };
+  Kind kind = Copy;
+  uint8_t r = 255, g = 255, b = 255, a = 255;  // colour and alpha modulation, or the fill colour
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;     // of a fill
+  SDL_Texture* texture = nullptr;
+  std::array<int, 4> src{};  // x, y, w, h; w 0 means the whole texture
+  std::array<int, 4> dst{};
+  double angle = 0;
+
+  bool operator==(const Call&) const = default;
+};
+
 struct Gpu {
   SDL_Renderer* renderer = nullptr;
   bool software = false;  // the renderer rotates and stretches on the processor
@@ -89,6 +104,11 @@ struct Gpu {
   std::vector<std::pair<int64_t, std::string>> candidates;  // reused by eviction
   std::map<TiltKey, Tilt> tilts;
   int64_t bytes = 0;  // of every cached picture, the rotated ones included
+  std::vector<Call> calls, shownCalls;  // this frame's, and those of the frame last composed
+  bool painted = false;  // a picture was made this frame, so even equal calls may show new pixels
+  std::vector<SDL_Texture*> doomed;  // dropped while this frame's calls still name them
+  bool frameSaving = true;
+  int64_t uploaded = 0;  // bytes of frame image sent to the renderer, ever
 };
 
 Gpu& gpu() {
@@ -190,17 +210,23 @@ SDL_Texture* whiteTexture(Gpu& g) {
   SDL_UpdateTexture(g.white, nullptr, px.data(), kWhiteSide * 4);
   SDL_SetTextureBlendMode(g.white, g.blendMode);
   g.whiteFor = g.renderer;
+  g.painted = true;
   return g.white;
 }
 
 double clamp01(double a) { return a < 0 ? 0 : a > 1 ? 1 : a; }
 
-// Premultiplied pixels fade by scaling colour and alpha together; straight ones by alpha alone.
-void modulate(const Gpu& g, SDL_Texture* tex, double alpha) {
-  Uint8 m = static_cast<Uint8>(clamp01(alpha) * 255 + 0.5);
-  Uint8 c = premultiplied(g) ? m : 255;
-  SDL_SetTextureAlphaMod(tex, m);
-  SDL_SetTextureColorMod(tex, c, c, c);
+// A texture this frame's calls name must live until they are replayed.
+void destroyTexture(Gpu& g, SDL_Texture* tex, int64_t lastUse) {
+  if (lastUse == g.frame)
+    g.doomed.push_back(tex);
+  else
+    SDL_DestroyTexture(tex);
+}
+
+void destroyDoomed(Gpu& g) {
+  for (SDL_Texture* t : g.doomed) SDL_DestroyTexture(t);
+  g.doomed.clear();
 }
 
 // Forgets the rotated pictures kept for a texture that is about to be destroyed.
@@ -208,7 +234,7 @@ void dropTilts(Gpu& g, SDL_Texture* source) {
   auto it = g.tilts.lower_bound(TiltKey{source, std::numeric_limits<double>::lowest(), 0, 0});
   while (it != g.tilts.end() && std::get<0>(it->first) == source) {
     g.bytes -= pictureBytes(it->second.tw, it->second.th);
-    SDL_DestroyTexture(it->second.rotated);
+    destroyTexture(g, it->second.rotated, it->second.lastUse);
     it = g.tilts.erase(it);
   }
 }
@@ -216,7 +242,58 @@ void dropTilts(Gpu& g, SDL_Texture* source) {
 void destroyEntry(Gpu& g, const Entry& e) {
   dropTilts(g, e.texture);
   g.bytes -= pictureBytes(e.w, e.h);
-  SDL_DestroyTexture(e.texture);
+  destroyTexture(g, e.texture, e.lastUse);
+}
+
+// A copy faded to alpha: premultiplied pixels fade by scaling colour and alpha together, straight
+// ones by alpha alone.
+Call copyCall(const Gpu& g, SDL_Texture* tex, double alpha) {
+  Call c;
+  const Uint8 m = static_cast<Uint8>(clamp01(alpha) * 255 + 0.5);
+  const Uint8 k = premultiplied(g) ? m : 255;
+  c.r = c.g = c.b = k;
+  c.a = m;
+  c.texture = tex;
+  return c;
+}
+
+std::array<int, 4> rectOf(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+// Issues the calls; within `region` only, when given (the calls' own clips are cut to it).
+void replay(SDL_Renderer* renderer, const std::vector<Call>& calls, const SDL_Rect* region) {
+  SDL_RenderSetClipRect(renderer, region);
+  for (const Call& c : calls) {
+    const SDL_Rect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+    const SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
+    switch (c.kind) {
+      case Call::Copy:
+      case Call::CopyRotated:
+        SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(c.texture, c.a);
+        if (c.kind == Call::Copy)
+          SDL_RenderCopy(renderer, c.texture, c.src[2] ? &src : nullptr, &dst);
+        else
+          SDL_RenderCopyEx(renderer, c.texture, nullptr, &dst, c.angle, nullptr, SDL_FLIP_NONE);
+        break;
+      case Call::Fill:
+        SDL_SetRenderDrawBlendMode(renderer, c.blend);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer, &dst);
+        break;
+      case Call::Clip: {
+        SDL_Rect cut{0, 0, 0, 0};
+        if (!region)
+          cut = dst;
+        else if (!SDL_IntersectRect(&dst, region, &cut))
+          cut = SDL_Rect{region->x, region->y, 0, 0};
+        SDL_RenderSetClipRect(renderer, &cut);
+        break;
+      }
+      case Call::Unclip:
+        SDL_RenderSetClipRect(renderer, region);
+        break;
+    }
+  }
 }
 
 int64_t byteBudget(const Gpu& g) {
@@ -306,6 +383,7 @@ Tilt* captureTilt(Gpu& g, SDL_Texture* tex, int w, int h, double angle) {
     }
   }
   t.lastUse = g.frame;
+  g.painted = true;
   g.bytes += pictureBytes(t.tw, t.th);
   return &(g.tilts[TiltKey{tex, angle, w, h}] = std::move(t));
 }
@@ -352,6 +430,9 @@ void gpuInit(SDL_Renderer* renderer) {
 
 void gpuShutdown() {
   Gpu& g = gpu();
+  g.calls.clear();
+  g.shownCalls.clear();
+  destroyDoomed(g);
   for (auto& [key, t] : g.tilts) SDL_DestroyTexture(t.rotated);
   g.tilts.clear();
   for (auto& [key, e] : g.cache) SDL_DestroyTexture(e.texture);
@@ -373,6 +454,9 @@ void gpuBeginFrame() {
   Gpu& g = gpu();
   g.drawCalls = 0;
   g.frame += 1;
+  g.calls.clear();
+  g.painted = false;
+  destroyDoomed(g);
 }
 
 int gpuDrawCalls() { return gpu().drawCalls; }
@@ -420,6 +504,7 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
   SDL_SetTextureBlendMode(tex, g.blendMode);
   cairo_surface_destroy(surface);
   g.cache[key] = Entry{tex, w, h, g.frame};
+  g.painted = true;
   g.bytes += pictureBytes(w, h);
   return tex;
 }
@@ -427,11 +512,11 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
 void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha) {
   Gpu& g = gpu();
   if (!tex || !g.renderer) return;
-  modulate(g, tex, alpha);
-  double s = g.scale;
-  SDL_Rect dst{int(std::lround(x * s)), int(std::lround(y * s)), int(std::lround(w * s)),
-               int(std::lround(h * s))};
-  SDL_RenderCopy(g.renderer, tex, nullptr, &dst);
+  Call c = copyCall(g, tex, alpha);
+  const double s = g.scale;
+  c.dst = {int(std::lround(x * s)), int(std::lround(y * s)), int(std::lround(w * s)),
+           int(std::lround(h * s))};
+  g.calls.push_back(c);
   g.drawCalls += 1;
 }
 
@@ -439,14 +524,15 @@ void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, 
                     double alpha) {
   Gpu& g = gpu();
   if (!tex || !g.renderer) return;
-  modulate(g, tex, alpha);
-  const SDL_Rect dst = centredRect(g, cx, cy, w, h);
+  Call c = copyCall(g, tex, alpha);
+  c.dst = rectOf(centredRect(g, cx, cy, w, h));
   // Unturned, a rotated copy is a plain one; the software renderer would still rotate through
   // a temporary picture.
-  if (angle == 0 && g.fastPaths)
-    SDL_RenderCopy(g.renderer, tex, nullptr, &dst);
-  else
-    SDL_RenderCopyEx(g.renderer, tex, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+  if (!(angle == 0 && g.fastPaths)) {
+    c.kind = Call::CopyRotated;
+    c.angle = angle;
+  }
+  g.calls.push_back(c);
   g.drawCalls += 1;
 }
 
@@ -464,10 +550,11 @@ void gpuBlitTilted(SDL_Texture* tex, double cx, double cy, double w, double h, d
     gpuBlitRotated(tex, cx, cy, w, h, angle, alpha);
     return;
   }
-  modulate(g, t->rotated, alpha);
+  Call c = copyCall(g, t->rotated, alpha);
   for (const SDL_Rect& band : t->bands) {
-    const SDL_Rect at{dst.x - t->ox + band.x, dst.y - t->oy + band.y, band.w, band.h};
-    SDL_RenderCopy(g.renderer, t->rotated, &band, &at);
+    c.src = rectOf(band);
+    c.dst = {dst.x - t->ox + band.x, dst.y - t->oy + band.y, band.w, band.h};
+    g.calls.push_back(c);
   }
   g.drawCalls += 1;
 }
@@ -477,29 +564,32 @@ void gpuQuad(double cx, double cy, double w, double h, double angle, unsigned co
   if (!g.renderer) return;
   double a = clamp01(alpha);
   double k = premultiplied(g) ? a : 1;
-  const Uint8 r = Uint8(((color >> 16) & 0xFF) * k), gr = Uint8(((color >> 8) & 0xFF) * k),
-              b = Uint8((color & 0xFF) * k), am = Uint8(a * 255 + 0.5);
+  Call c;
+  c.r = Uint8(((color >> 16) & 0xFF) * k);
+  c.g = Uint8(((color >> 8) & 0xFF) * k);
+  c.b = Uint8((color & 0xFF) * k);
+  c.a = Uint8(a * 255 + 0.5);
   double s = g.scale;
-  SDL_Rect dst{int(std::lround((cx - w / 2) * s)), int(std::lround((cy - h / 2) * s)),
-               std::max(1, int(std::lround(w * s))), std::max(1, int(std::lround(h * s)))};
+  c.dst = {int(std::lround((cx - w / 2) * s)), int(std::lround((cy - h / 2) * s)),
+           std::max(1, int(std::lround(w * s))), std::max(1, int(std::lround(h * s)))};
   // An upright quad is a filled rectangle with the white texture's colour and blending: the
   // software renderer would otherwise stretch the texture through a window-sized temporary
   // picture. Opaque, it simply overwrites.
-  if (angle == 0 && g.fastPaths &&
-      SDL_SetRenderDrawBlendMode(g.renderer, am == 255 ? SDL_BLENDMODE_NONE : g.blendMode) == 0) {
-    SDL_SetRenderDrawColor(g.renderer, r, gr, b, am);
-    SDL_RenderFillRect(g.renderer, &dst);
+  c.blend = c.a == 255 ? SDL_BLENDMODE_NONE : g.blendMode;
+  if (angle == 0 && g.fastPaths && SDL_SetRenderDrawBlendMode(g.renderer, c.blend) == 0) {
+    c.kind = Call::Fill;
+    g.calls.push_back(c);
     g.drawCalls += 1;
     return;
   }
-  SDL_Texture* white = whiteTexture(g);
-  if (!white) return;
-  SDL_SetTextureColorMod(white, r, gr, b);
-  SDL_SetTextureAlphaMod(white, am);
-  if (angle != 0)
-    SDL_RenderCopyEx(g.renderer, white, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
-  else
-    SDL_RenderCopy(g.renderer, white, nullptr, &dst);
+  c.blend = SDL_BLENDMODE_NONE;
+  c.texture = whiteTexture(g);
+  if (!c.texture) return;
+  if (angle != 0) {
+    c.kind = Call::CopyRotated;
+    c.angle = angle;
+  }
+  g.calls.push_back(c);
   g.drawCalls += 1;
 }
 
@@ -507,16 +597,109 @@ void gpuClip(double x, double y, double w, double h) {
   Gpu& g = gpu();
   if (!g.renderer) return;
   double s = g.scale;
-  SDL_Rect r{int(x * s), int(y * s), int(w * s + 0.5), int(h * s + 0.5)};
-  SDL_RenderSetClipRect(g.renderer, &r);
+  Call c;
+  c.kind = Call::Clip;
+  c.dst = {int(x * s), int(y * s), int(w * s + 0.5), int(h * s + 0.5)};
+  g.calls.push_back(c);
 }
 
 void gpuClipReset() {
   Gpu& g = gpu();
-  if (g.renderer) SDL_RenderSetClipRect(g.renderer, nullptr);
+  if (!g.renderer) return;
+  Call c;
+  c.kind = Call::Unclip;
+  g.calls.push_back(c);
 }
 
 // [SECTION] frame image
+//
+// The frame image is compared with a copy of what was last uploaded, in tiles, so that a frame
+// sends only what changed and an unchanged frame sends nothing. Comparing costs one read of both
+// images where they are equal (a fraction of a millisecond at 1920 × 1080); uploading the whole
+// image cost several, and on a software GL driver far more.
+
+namespace {
+
+constexpr int kTileW = 64, kTileH = 16;
+
+void uploadRect(FrameImage& frame, const SDL_Rect& r) {
+  const unsigned char* src = cairo_image_surface_get_data(frame.image);
+  const int stride = cairo_image_surface_get_stride(frame.image);
+  const unsigned char* at = src + size_t(r.y) * stride + size_t(r.x) * 4;
+  gpu().uploaded += int64_t(r.w) * r.h * 4;
+  if (frame.premultiplied) {
+    SDL_UpdateTexture(frame.texture, &r, at, stride);
+    return;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(frame.texture, &r, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < r.h; ++y)
+    unpremultiplyRow(reinterpret_cast<const uint32_t*>(at + size_t(y) * stride),
+                     reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(pixels) + size_t(y) * pitch),
+                     r.w);
+  SDL_UnlockTexture(frame.texture);
+}
+
+// Copies rows [y0, y1) of columns [x0, x1) into the kept copy and uploads them.
+void takeSpan(FrameImage& frame, int x0, int x1, int y0, int y1) {
+  const unsigned char* src = cairo_image_surface_get_data(frame.image);
+  const int stride = cairo_image_surface_get_stride(frame.image);
+  for (int y = y0; y < y1; ++y)
+    std::memcpy(frame.shown.data() + size_t(y) * frame.w + x0, src + size_t(y) * stride + size_t(x0) * 4,
+                size_t(x1 - x0) * 4);
+  uploadRect(frame, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+}
+
+// The tiles of the image that differ from the kept copy, taken band by band; returns their count.
+int uploadChangedTiles(FrameImage& frame) {
+  const unsigned char* src = cairo_image_surface_get_data(frame.image);
+  const int stride = cairo_image_surface_get_stride(frame.image);
+  const size_t rowBytes = size_t(frame.w) * 4;
+  const int columns = (frame.w + kTileW - 1) / kTileW;
+  int changed = 0;
+  for (int y0 = 0; y0 < frame.h; y0 += kTileH) {
+    const int y1 = std::min(frame.h, y0 + kTileH);
+    auto row = [&](int y) { return src + size_t(y) * stride; };
+    auto kept = [&](int y) { return reinterpret_cast<const unsigned char*>(frame.shown.data() + size_t(y) * frame.w); };
+    int y = y0;
+    while (y < y1 && std::memcmp(row(y), kept(y), rowBytes) == 0) ++y;
+    if (y == y1) continue;
+    // Some row differs: find the tile columns that do, from that row on.
+    int spanStart = -1;
+    for (int c = 0; c <= columns; ++c) {
+      bool dirty = false;
+      if (c < columns) {
+        const size_t x = size_t(c) * kTileW * 4, n = std::min<size_t>(kTileW * 4, rowBytes - x);
+        for (int r = y; r < y1 && !dirty; ++r) dirty = std::memcmp(row(r) + x, kept(r) + x, n) != 0;
+      }
+      if (dirty) {
+        changed += 1;
+        if (spanStart < 0) spanStart = c;
+      } else if (spanStart >= 0) {
+        const SDL_Rect span{spanStart * kTileW, y0, std::min(frame.w, c * kTileW) - spanStart * kTileW, y1 - y0};
+        takeSpan(frame, span.x, span.x + span.w, y0, y1);
+        SDL_Rect bounds{frame.dirtyX, frame.dirtyY, frame.dirtyW, frame.dirtyH};
+        if (bounds.w == 0)
+          bounds = span;
+        else
+          SDL_UnionRect(&bounds, &span, &bounds);
+        frame.dirtyX = bounds.x;
+        frame.dirtyY = bounds.y;
+        frame.dirtyW = bounds.w;
+        frame.dirtyH = bounds.h;
+        spanStart = -1;
+      }
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
+void gpuSetFrameSaving(bool on) { gpu().frameSaving = on; }
+
+int64_t gpuUploadedBytes() { return gpu().uploaded; }
 
 bool gpuFrameImageEnsure(FrameImage& frame, SDL_Renderer* renderer, int pw, int ph) {
   if (frame.image && frame.texture && frame.w == pw && frame.h == ph) return true;
@@ -533,17 +716,22 @@ bool gpuFrameImageEnsure(FrameImage& frame, SDL_Renderer* renderer, int pw, int 
     cairo_surface_destroy(image);
     return false;
   }
+  // Always shown pixel for pixel: nearest sampling gives the same picture, and software GL
+  // drivers copy it many times faster than with filtering.
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   frame.premultiplied = SDL_SetTextureBlendMode(texture, premultipliedOver()) == 0;
   if (!frame.premultiplied) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   frame.image = image;
   frame.texture = texture;
   frame.w = pw;
   frame.h = ph;
+  frame.shownValid = false;
   return true;
 }
 
 cairo_t* gpuFrameImageBegin(FrameImage& frame, double scale) {
   if (!frame.image) return nullptr;
+  frame.compared = false;
   cairo_t* cr = cairo_create(frame.image);
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -553,31 +741,86 @@ cairo_t* gpuFrameImageBegin(FrameImage& frame, double scale) {
   return cr;
 }
 
-void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer) {
-  if (!frame.image || !frame.texture || !renderer) return;
+FrameChange gpuFrameCompare(FrameImage& frame) {
+  Gpu& g = gpu();
+  FrameChange change;
+  if (!frame.image || !frame.texture) return change;
+  frame.compared = true;
   cairo_surface_flush(frame.image);
-  if (frame.premultiplied) {
-    SDL_UpdateTexture(frame.texture, nullptr, cairo_image_surface_get_data(frame.image),
-                      cairo_image_surface_get_stride(frame.image));
-  } else {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frame.texture, nullptr, &pixels, &pitch) != 0) return;
-    const unsigned char* src = cairo_image_surface_get_data(frame.image);
-    int stride = cairo_image_surface_get_stride(frame.image);
-    for (int y = 0; y < frame.h; ++y)
-      unpremultiplyRow(reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride),
-                       reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(pixels) +
-                                                   static_cast<size_t>(y) * pitch),
-                       frame.w);
-    SDL_UnlockTexture(frame.texture);
+  change.calls = g.painted || g.calls != g.shownCalls || !g.frameSaving || !frame.shownValid;
+  frame.callsChanged = change.calls;
+  if (!frame.shownValid || !g.frameSaving) {
+    frame.shown.resize(size_t(frame.w) * frame.h);
+    takeSpan(frame, 0, frame.w, 0, frame.h);
+    frame.shownValid = true;
+    change.tiles = ((frame.w + kTileW - 1) / kTileW) * ((frame.h + kTileH - 1) / kTileH);
+    return change;
   }
-  // A screen that left a clip rectangle set must not cut the cairo layer.
+  frame.dirtyX = frame.dirtyY = frame.dirtyW = frame.dirtyH = 0;
+  change.tiles = uploadChangedTiles(frame);
+  return change;
+}
+
+namespace {
+
+// Draws the whole frame, or only `region` of it, on the current render target.
+void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region) {
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderSetClipRect(renderer, nullptr);
+  if (region) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer, region);
+  } else {
+    SDL_RenderClear(renderer);
+  }
+  replay(renderer, gpu().calls, region);
+  // Whatever clip the calls left, cairo's layer lies over all of the region.
+  SDL_RenderSetClipRect(renderer, region);
   SDL_RenderCopy(renderer, frame.texture, nullptr, nullptr);
+  SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+bool ensureKept(FrameImage& frame, SDL_Renderer* renderer) {
+  if (frame.kept) return true;
+  frame.kept = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, frame.w, frame.h);
+  if (!frame.kept) return false;
+  SDL_SetTextureBlendMode(frame.kept, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(frame.kept, SDL_ScaleModeNearest);
+  frame.keptValid = false;
+  return true;
+}
+
+}  // namespace
+
+void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer) {
+  Gpu& g = gpu();
+  if (!frame.image || !frame.texture || !renderer) return;
+  if (!frame.compared) gpuFrameCompare(frame);
+  // A frame whose calls are those of the last one differs only where its image does. It is drawn
+  // there alone, on a kept copy of the composed window, which is then shown whole: redrawing
+  // every full-window picture and the whole image for a few changed tiles cost a software GL
+  // driver as much as a moving frame. Frames that move are drawn straight on the window, as the
+  // copy would only add a full-window copy to them.
+  const bool steady = !frame.lastCallsChanged && !frame.callsChanged && g.frameSaving;
+  if (steady && ensureKept(frame, renderer) && SDL_SetRenderTarget(renderer, frame.kept) == 0) {
+    const SDL_Rect dirty{frame.dirtyX, frame.dirtyY, frame.dirtyW, frame.dirtyH};
+    drawFrame(frame, renderer, frame.keptValid ? &dirty : nullptr);
+    frame.keptValid = true;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderCopy(renderer, frame.kept, nullptr, nullptr);
+  } else {
+    drawFrame(frame, renderer, nullptr);
+    frame.keptValid = false;
+  }
+  frame.lastCallsChanged = frame.callsChanged;
+  std::swap(g.calls, g.shownCalls);
+  g.calls.clear();
+  g.painted = false;
 }
 
 void gpuFrameImageDestroy(FrameImage& frame) {
+  if (frame.kept) SDL_DestroyTexture(frame.kept);
   if (frame.texture) SDL_DestroyTexture(frame.texture);
   if (frame.image) cairo_surface_destroy(frame.image);
   frame = FrameImage{};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Only this module and the shell touch SDL; the rest of ui sees opaque handles.
 struct SDL_Renderer;
@@ -61,17 +62,41 @@ struct FrameImage {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;              // device pixels the pair was made for
   bool premultiplied = false;    // the texture blends premultiplied pixels directly
+  std::vector<uint32_t> shown;   // the image as last uploaded
+  bool shownValid = false;
+  bool compared = false;         // this frame's image was compared and its changes sent
+  int dirtyX = 0, dirtyY = 0, dirtyW = 0, dirtyH = 0;  // bounds of this frame's changed tiles
+  bool callsChanged = true, lastCallsChanged = true;  // this frame's and the previous one's
+  SDL_Texture* kept = nullptr;   // the window as last composed, for frames that change little
+  bool keptValid = false;
+};
+
+// What a frame changes against the frame last composed.
+struct FrameChange {
+  bool calls = false;  // the compositor's calls differ, or a picture they show was painted anew
+  int tiles = 0;       // tiles of the frame image that differ (64 × 16 device pixels each)
+  bool any() const { return calls || tiles > 0; }
 };
 
 // Makes the image and texture exactly pw × ph device pixels, recreating both on a size change.
 // False when either cannot be made (nothing is left half-made).
 bool gpuFrameImageEnsure(FrameImage& frame, SDL_Renderer* renderer, int pw, int ph);
 // A new context on the image, cleared to transparent and scaled by the display scale, so frame
-// drawing is in logical pixels. The caller destroys it before gpuComposeFrame.
+// drawing is in logical pixels. The caller destroys it before comparing or composing.
 cairo_t* gpuFrameImageBegin(FrameImage& frame, double scale);
-// Lays the frame image over everything the compositor drew: uploads it and copies it over the
-// whole render target with premultiplied "over". The caller presents.
+// Compares this frame with the one last composed and uploads the changed tiles of its image.
+// Copies, quads and clips are only recorded while a frame is drawn, so an unchanged frame has
+// cost the renderer nothing when the caller then skips composing and presenting it.
+FrameChange gpuFrameCompare(FrameImage& frame);
+// Draws the frame on the render target: clears it to black, replays the compositor's calls and
+// lays the frame image over them with premultiplied "over" (comparing first if the caller did
+// not). The caller presents.
 void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer);
 void gpuFrameImageDestroy(FrameImage& frame);
+// On by default. Off, every frame counts as changed and its whole image is uploaded, so a test
+// can check that saving never changes a presented picture.
+void gpuSetFrameSaving(bool on);
+// Bytes of frame image uploaded since the program started.
+int64_t gpuUploadedBytes();
 
 }  // namespace ui

@@ -1,33 +1,86 @@
 #!/usr/bin/env bash
-# Processor use of the game idling on the menu under a private Xvfb server: the game's own user and
-# system time over a measuring window, as a share of one core, with the frame rate it reported.
+# Processor use of the game standing still under a private Xvfb server: the game's own user and
+# system time over a measuring window, as a share of one core, for the whole process and for its
+# main thread, with the frames it presented.
 #   idle_cpu.sh GAME [SECONDS] [VAR=value ...]   (for example SDL_RENDER_DRIVER=software)
-# SIZE=WxH in the caller's environment sets the window size (default 900x760).
+# In the caller's environment:
+#   SIZE=WxH       window size (default 900x760); SIZE=full starts fullscreen on the whole screen
+#   SCREEN=WxH     the X screen (default 1920x1080)
+#   STATE=menu     the menu (default); level: level 1 open, pointer still; hidden: level 1 with its
+#                  window unmapped; paused: level 1 paused; gameover: level 1 lost on time, after
+#                  the game-over screen's animation
 set -euo pipefail
 game=$1; shift
 seconds=${1:-10}; [ $# -gt 0 ] && shift
+state=${STATE:-menu}
+screen=${SCREEN:-1920x1080}
 work=$(mktemp -d)
-trap 'kill "$gpid" "$xpid" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+gpid=""
+trap '[ -n "$gpid" ] && kill "$gpid" 2>/dev/null; kill "$xpid" 2>/dev/null || true; wait 2>/dev/null || true; [ -n "${KEEP:-}" ] && cp "$work/err" "$KEEP"; rm -rf "$work"' EXIT
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xpid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(head -1 "$work/display")"
-if [ -n "${SIZE:-}" ]; then
-  mkdir -p "$work/data/Mirelto"
-  printf '{"windowW":%d,"windowH":%d}' "${SIZE%x*}" "${SIZE#*x}" >"$work/data/Mirelto/settings.json"
-fi
-env DISPLAY="$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy MIRELTO_STATS=1 "$@" \
-  "$game" >"$work/out" 2>"$work/err" &
+mkdir -p "$work/data/Mirelto"
+args=()
+case "${SIZE:-}" in
+  "") ;;
+  full) args+=(--fullscreen) ;;
+  *) printf '{"windowW":%d,"windowH":%d}' "${SIZE%x*}" "${SIZE#*x}" >"$work/data/Mirelto/settings.json" ;;
+esac
+env DISPLAY="$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy MIRELTO_STATS=1 MIRELTO_DEBUG=1 "$@" \
+  "$game" "${args[@]}" >"$work/out" 2>"$work/err" &
 gpid=$!
-sleep 3  # start-up and the first textures are not the idle menu
-ticks() { awk '{print $14 + $15}' "/proc/$gpid/stat"; }
-t0=$(ticks); s0=$(date +%s.%N)
+export DISPLAY="$display"
+
+window() { xdotool search --onlyvisible --pid "$gpid" 2>/dev/null | head -1; }
+waitFor() {  # a line of the debug log, up to $2 seconds
+  for _ in $(seq $((10 * $2))); do grep -q "$1" "$work/err" && return 0; sleep 0.1; done
+  echo "idle_cpu: no '$1' within $2 s" >&2; exit 1
+}
+for _ in $(seq 100); do [ -n "$(window)" ] && break; sleep 0.1; done
+sleep 3  # start-up and the first textures are not the idle screen
+if [ "$state" != menu ]; then
+  id=$(window)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  # NEW GAME sits at 42 % of the height plus 6 layout units (the unit is the smaller of W/280, H/160).
+  u=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {a = w / 280; b = h / 160; print (a < b ? a : b)}')
+  for _ in 1 2 3 4 5; do
+    xdotool mousemove --window "$id" $((WIDTH / 2)) "$(awk -v h="$HEIGHT" -v u="$u" 'BEGIN {printf "%d", 0.42 * h + 6 * u}')" click 1
+    sleep 0.5
+    grep -q '\] Level 1:' "$work/err" && break
+  done
+  waitFor '\] Level 1:' 5
+  xdotool mousemove --window "$id" 2 $((HEIGHT - 2))  # off the board, then still
+  sleep 2  # the stones fly in
+  case "$state" in
+    level) ;;
+    hidden) xdotool windowunmap "$id"; sleep 1 ;;
+    paused) xdotool key --window "$id" space; sleep 1 ;;
+    gameover) waitFor '\] verloren:' 120; sleep 4 ;;
+    *) echo "idle_cpu: unknown STATE $state" >&2; exit 1 ;;
+  esac
+fi
+ticks() { awk '{print $14 + $15}' "$1"; }
+presents() { grep -c '^\[stats\]' "$work/err" >/dev/null; grep '^\[stats\]' "$work/err" | awk '{s += $2} END {print s + 0}'; }
+threads() { for t in /proc/$gpid/task/*; do printf '%s %s\n' "$(cat "$t/comm")" "$(ticks "$t/stat")"; done | sort; }
+[ -n "${THREADS:-}" ] && threads >"$work/threads0"
+p0=$(presents); t0=$(ticks "/proc/$gpid/stat"); m0=$(ticks "/proc/$gpid/task/$gpid/stat"); s0=$(date +%s.%N)
 sleep "$seconds"
-t1=$(ticks); s1=$(date +%s.%N)
+p1=$(presents); t1=$(ticks "/proc/$gpid/stat"); m1=$(ticks "/proc/$gpid/task/$gpid/stat"); s1=$(date +%s.%N)
 hz=$(getconf CLK_TCK)
+if [ -n "${THREADS:-}" ]; then
+  threads >"$work/threads1"
+  # Per thread name: ticks over the window as a share of one core.
+  join <(awk '{a[$1] += $2} END {for (k in a) print k, a[k]}' "$work/threads0" | sort) \
+       <(awk '{a[$1] += $2} END {for (k in a) print k, a[k]}' "$work/threads1" | sort) |
+    awk -v hz="$hz" -v d="$seconds" '{printf "  thread %-16s %5.1f %%\n", $1, 100 * ($3 - $2) / hz / d}'
+fi
 video=$(head -1 "$work/out")
-fps=$(grep '^\[stats\]' "$work/err" | tail -3 | awk '{s += $2; n++} END {if (n) printf "%.0f", s / n}')
-awk -v t="$((t1 - t0))" -v hz="$hz" -v a="$s0" -v b="$s1" -v fps="$fps" -v video="$video" \
-  'BEGIN {printf "%s\nCPU %.1f %% of one core over %.1f s, %s fps\n", video, 100 * t / hz / (b - a), b - a, fps}'
+stats=$(grep '^\[stats\]' "$work/err" | tail -1)
+awk -v t="$((t1 - t0))" -v m="$((m1 - m0))" -v hz="$hz" -v a="$s0" -v b="$s1" -v p="$((p1 - p0))" \
+  -v video="$video" -v state="$state" -v stats="$stats" \
+  'BEGIN {d = b - a; printf "%s\n%s: CPU %.1f %% of one core, main thread %.1f %%, %.1f presents/s over %.1f s\nlast %s\n",
+          video, state, 100 * t / hz / d, 100 * m / hz / d, p / d, d, stats}'

@@ -40,10 +40,6 @@ ui::Ctx& FrameHarness::begin(double time, double dt) {
   ctx.clickTaken = false;
   ui::gpuSetScale(scale_);
   ui::gpuBeginFrame();
-  if (renderer_) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
   return ctx;
 }
 
