@@ -259,12 +259,15 @@ Call copyCall(const Gpu& g, SDL_Texture* tex, double alpha) {
 
 std::array<int, 4> rectOf(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
-// Issues the calls; within `region` only, when given (the calls' own clips are cut to it).
+// Issues the calls; within `region` only, when given (the calls' own clips are cut to it, and
+// what a cut leaves empty is skipped).
 void replay(SDL_Renderer* renderer, const std::vector<Call>& calls, const SDL_Rect* region) {
   SDL_RenderSetClipRect(renderer, region);
+  bool culled = false;
   for (const Call& c : calls) {
     const SDL_Rect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
     const SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
+    if (culled && c.kind != Call::Clip && c.kind != Call::Unclip) continue;
     switch (c.kind) {
       case Call::Copy:
       case Call::CopyRotated:
@@ -281,15 +284,13 @@ void replay(SDL_Renderer* renderer, const std::vector<Call>& calls, const SDL_Re
         SDL_RenderFillRect(renderer, &dst);
         break;
       case Call::Clip: {
-        SDL_Rect cut{0, 0, 0, 0};
-        if (!region)
-          cut = dst;
-        else if (!SDL_IntersectRect(&dst, region, &cut))
-          cut = SDL_Rect{region->x, region->y, 0, 0};
-        SDL_RenderSetClipRect(renderer, &cut);
+        SDL_Rect cut = dst;
+        culled = region && !SDL_IntersectRect(&dst, region, &cut);
+        if (!culled) SDL_RenderSetClipRect(renderer, &cut);
         break;
       }
       case Call::Unclip:
+        culled = false;
         SDL_RenderSetClipRect(renderer, region);
         break;
     }
@@ -804,7 +805,10 @@ void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer) {
   const bool steady = !frame.lastCallsChanged && !frame.callsChanged && g.frameSaving;
   if (steady && ensureKept(frame, renderer) && SDL_SetRenderTarget(renderer, frame.kept) == 0) {
     const SDL_Rect dirty{frame.dirtyX, frame.dirtyY, frame.dirtyW, frame.dirtyH};
-    drawFrame(frame, renderer, frame.keptValid ? &dirty : nullptr);
+    if (!frame.keptValid)
+      drawFrame(frame, renderer, nullptr);
+    else if (dirty.w > 0 && dirty.h > 0)
+      drawFrame(frame, renderer, &dirty);
     frame.keptValid = true;
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);

@@ -46,8 +46,13 @@ ui::Ctx& FrameHarness::begin(double time, double dt) {
 void FrameHarness::end() {
   if (ctx.cr) cairo_destroy(ctx.cr);
   ctx.cr = nullptr;
-  ui::gpuComposeFrame(frame_, renderer_);
-  if (renderer_) SDL_RenderFlush(renderer_);
+  change_ = ui::gpuFrameCompare(frame_);
+  presented_ = change_.any() || mustPresent_;
+  mustPresent_ = false;
+  if (presented_) {
+    ui::gpuComposeFrame(frame_, renderer_);
+    if (renderer_) SDL_RenderFlush(renderer_);
+  }
   ctx.in = ui::Input{};
 }
 

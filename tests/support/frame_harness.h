@@ -29,8 +29,15 @@ class FrameHarness {
   // compositor scale and frame, renderer cleared to opaque black. Input set in ctx.in before
   // this call is this frame's input.
   ui::Ctx& begin(double time = 0, double dt = 1.0 / 60);
-  // Ends it as the frame loop does: the frame image laid over the renderer. Resets ctx.in.
+  // Ends it as the frame loop does: compared with the frame last composed, and composed only if
+  // it changed (or a present was asked for): the frame image laid over the compositor's calls.
+  // Resets ctx.in.
   void end();
+  // What end() found changed, and whether it composed the frame.
+  const ui::FrameChange& lastChange() const { return change_; }
+  bool presented() const { return presented_; }
+  // The next end() composes even an unchanged frame, as the loop does when the window returns.
+  void mustPresent() { mustPresent_ = true; }
 
   // A composed device pixel as 0xAARRGGBB (opaque, since the renderer is cleared black).
   uint32_t pixel(int x, int y) const;
@@ -49,6 +56,9 @@ class FrameHarness {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   ui::FrameImage frame_;
+  ui::FrameChange change_;
+  bool presented_ = false;
+  bool mustPresent_ = true;
 };
 
 // Channels of a 0xAARRGGBB pixel.
