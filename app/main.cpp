@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -184,8 +185,8 @@ struct Shell {
   bool hidden = false;      // hidden or minimized: nothing is drawn until it returns
   bool mustPresent = true;  // the window's contents were lost or never drawn
   bool hadInput = false;    // this frame's events held input for the game
-  int calmFrames = 0;       // frames in a row that changed only a little
-  bool lastPresented = false;
+  app::CalmWatch calm;
+  app::FrameNews news;      // of the frame last drawn
   double lastSettingsSave = 0;
   bool running = true;
   bool statsOn = false;
@@ -326,14 +327,6 @@ double hiDpiScale(SDL_Window* window) {
   return static_cast<double>(wPixels) / wPoints;
 }
 
-// Frames that change only a little (the clock bar creeping by a fraction of a pixel, the seconds
-// text) come this far apart once a few in a row were such; input ends the wait at once. Below the
-// 0.1 s clamp of ctx.dt, so the level clock still loses exactly the real seconds.
-constexpr double kCalmInterval = 1.0 / 11;
-constexpr int kCalmAfter = 3;
-// Up to this many changed tiles (64 × 16 device pixels) a frame counts as little changed: the
-// clock bar's end and the seconds text; anything that really moves covers more or says so.
-constexpr int kCalmTiles = 12;
 // Longest sleep without a look at the termination flag while nothing is shown.
 constexpr double kHiddenWait = 0.05;
 
@@ -361,7 +354,7 @@ void idleFrame(Shell& sh, ui::Ctx& ctx) {
     sh.running = false;
     return;
   }
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(1000 * kHiddenWait));
+  app::waitForEventUntil(nowSeconds() + kHiddenWait, nowSeconds);
 }
 
 // Returns whether a frame was drawn (presented or found unchanged).
@@ -432,8 +425,8 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
   }
   const double frameEnd = nowSeconds();
 
-  const bool moving = ctx.animating || sh.hadInput || change.calls || change.tiles > kCalmTiles;
-  sh.calmFrames = moving ? 0 : sh.calmFrames + 1;
+  sh.news = app::FrameNews{present, ctx.animating, sh.hadInput, change.calls, change.tiles};
+  sh.calm.afterFrame(sh.news);
 
   if (sh.statsOn) {
     sh.drawn += 1;
@@ -454,35 +447,20 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
 
   sh.prevFrameStart = now;
   if (g_terminate || ctx.quit) sh.running = false;
-  sh.lastPresented = present;
   return true;
 }
 
-// Sleeps until `deadline`, or less when an event arrives first: input is answered at once.
-void waitUntil(double deadline) {
-  for (;;) {
-    const double left = deadline - nowSeconds();
-    if (left <= 0 || g_terminate) return;
-    const int ms = static_cast<int>(std::ceil(1000 * std::min(left, kHiddenWait)));
-    if (SDL_WaitEventTimeout(nullptr, ms) == 1) return;
-  }
-}
-
-// Without a present, nothing waited for the display: the loop waits out the refresh interval
-// itself, or longer while frames are calm. With a present, the pacer waits when the renderer does
-// not synchronise. ctx.dt is measured from frame start to frame start, so it includes this wait
-// and follows real time.
+// A present waited for the display, or the pacer waits when the renderer does not synchronise
+// (a plain sleep: events must not let frames outrun the display); an unchanged or calm frame
+// waits here, and events end that wait at once. ctx.dt is measured from
+// frame start to frame start, so it includes the wait and follows real time.
 void paceFrame(Shell& sh) {
   const double now = nowSeconds();
-  if (sh.lastPresented) {
+  if (sh.news.presented) {
     const double wait = sh.pacer.afterFrame(now);
-    if (sh.calmFrames < kCalmAfter) {
-      if (wait > 0) waitUntil(now + wait);
-      return;
-    }
+    if (!sh.calm.calm() && wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
-  const double interval = sh.calmFrames >= kCalmAfter ? kCalmInterval : sh.pacer.interval;
-  waitUntil(sh.prevFrameStart + interval);
+  app::waitForEventUntil(sh.calm.nextStart(sh.news, sh.prevFrameStart, sh.pacer.interval), nowSeconds);
 }
 
 void printVideoLine(const SDL_RendererInfo& info) {

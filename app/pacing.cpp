@@ -1,6 +1,11 @@
 // Frame pacing: the refresh interval, the deadline of the next frame, the check of a claimed vsync.
 #include "app/pacing.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace app {
 
 namespace {
@@ -36,6 +41,28 @@ double FramePacer::afterFrame(double now) {
   // afresh; catching up would only draw a burst of frames nobody sees.
   if (deadline < now - interval) deadline = now;
   return deadline > now ? deadline - now : 0;
+}
+
+void CalmWatch::afterFrame(const FrameNews& f) {
+  const bool moving = f.animating || f.input || f.callsChanged || f.tiles > kCalmTiles;
+  quietFrames = moving ? 0 : quietFrames + 1;
+}
+
+double CalmWatch::nextStart(const FrameNews& f, double frameStart, double interval) const {
+  if (calm()) return frameStart + kCalmInterval;
+  if (f.presented) return frameStart;
+  return frameStart + interval;
+}
+
+bool waitForEventUntil(double deadline, double (*now)()) {
+  // Short sleeps, so that a termination signal (whose handler only sets a flag) is seen soon.
+  constexpr double kSlice = 0.05;
+  for (;;) {
+    const double left = deadline - now();
+    if (left <= 0) return false;
+    const int ms = static_cast<int>(std::ceil(1000 * std::min(left, kSlice)));
+    if (SDL_WaitEventTimeout(nullptr, ms) == 1) return true;
+  }
 }
 
 }  // namespace app

@@ -24,4 +24,37 @@ struct FramePacer {
   int windowFrames = 0;
 };
 
+// A frame that changes only a little (the clock bar creeping by a fraction of a pixel, the
+// seconds text) is worth fewer frames: once a few in a row were such, frames come kCalmInterval
+// apart until something moves, input arrives or a frame changes much. The interval stays below
+// the 0.1 s clamp of ctx.dt, so the level clock still loses exactly the real seconds.
+constexpr double kCalmInterval = 1.0 / 11;
+constexpr int kCalmAfter = 3;
+// Up to this many changed tiles (64 × 16 device pixels) a frame counts as little changed: the
+// clock bar's end and the seconds text; whatever really moves covers more or says so.
+constexpr int kCalmTiles = 12;
+
+// What the loop learnt of a frame once it was drawn and compared.
+struct FrameNews {
+  bool presented = false;  // it differed from the picture on screen, or the window needed one
+  bool animating = false;  // something on it moves by itself
+  bool input = false;      // the frame's events held input
+  bool callsChanged = false;
+  int tiles = 0;           // changed tiles of the frame image
+};
+
+struct CalmWatch {
+  int quietFrames = 0;
+
+  void afterFrame(const FrameNews& f);
+  bool calm() const { return quietFrames >= kCalmAfter; }
+  // When the next frame may start at the earliest: after the refresh interval (or the calm
+  // one) from this frame's start. A presented frame that is not calm waits for nobody here,
+  // since the present waited for the display or the pacer waits.
+  double nextStart(const FrameNews& f, double frameStart, double interval) const;
+};
+
+// Sleeps until `deadline` on the clock of `now`, or less when an event arrives first (true).
+bool waitForEventUntil(double deadline, double (*now)());
+
 }  // namespace app

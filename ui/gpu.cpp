@@ -652,20 +652,48 @@ void takeSpan(FrameImage& frame, int x0, int x1, int y0, int y1) {
   uploadRect(frame, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
 }
 
+// Whether rows [y0, y1) of a picture hold nothing but transparent pixels.
+bool bandBlank(const unsigned char* px, size_t stride, size_t rowBytes, int y0, int y1) {
+  static std::vector<unsigned char> zeros;
+  if (zeros.size() < rowBytes) zeros.assign(rowBytes, 0);
+  for (int y = y0; y < y1; ++y)
+    if (std::memcmp(px + size_t(y) * stride, zeros.data(), rowBytes) != 0) return false;
+  return true;
+}
+
+void growDirty(FrameImage& frame, const SDL_Rect& span) {
+  SDL_Rect bounds{frame.dirtyX, frame.dirtyY, frame.dirtyW, frame.dirtyH};
+  if (bounds.w == 0)
+    bounds = span;
+  else
+    SDL_UnionRect(&bounds, &span, &bounds);
+  frame.dirtyX = bounds.x;
+  frame.dirtyY = bounds.y;
+  frame.dirtyW = bounds.w;
+  frame.dirtyH = bounds.h;
+}
+
 // The tiles of the image that differ from the kept copy, taken band by band; returns their count.
+// Most bands of the cairo layer are transparent frame after frame; for those the kept copy need
+// not be read, as a look for any pixel at all in the new image tells the same.
 int uploadChangedTiles(FrameImage& frame) {
   const unsigned char* src = cairo_image_surface_get_data(frame.image);
   const int stride = cairo_image_surface_get_stride(frame.image);
+  const unsigned char* keptPx = reinterpret_cast<const unsigned char*>(frame.shown.data());
   const size_t rowBytes = size_t(frame.w) * 4;
   const int columns = (frame.w + kTileW - 1) / kTileW;
   int changed = 0;
-  for (int y0 = 0; y0 < frame.h; y0 += kTileH) {
+  for (int y0 = 0, band = 0; y0 < frame.h; y0 += kTileH, ++band) {
     const int y1 = std::min(frame.h, y0 + kTileH);
     auto row = [&](int y) { return src + size_t(y) * stride; };
-    auto kept = [&](int y) { return reinterpret_cast<const unsigned char*>(frame.shown.data() + size_t(y) * frame.w); };
+    auto kept = [&](int y) { return keptPx + size_t(y) * rowBytes; };
     int y = y0;
-    while (y < y1 && std::memcmp(row(y), kept(y), rowBytes) == 0) ++y;
-    if (y == y1) continue;
+    if (frame.blank[band]) {
+      if (bandBlank(src, stride, rowBytes, y0, y1)) continue;
+    } else {
+      while (y < y1 && std::memcmp(row(y), kept(y), rowBytes) == 0) ++y;
+      if (y == y1) continue;
+    }
     // Some row differs: find the tile columns that do, from that row on.
     int spanStart = -1;
     for (int c = 0; c <= columns; ++c) {
@@ -680,18 +708,11 @@ int uploadChangedTiles(FrameImage& frame) {
       } else if (spanStart >= 0) {
         const SDL_Rect span{spanStart * kTileW, y0, std::min(frame.w, c * kTileW) - spanStart * kTileW, y1 - y0};
         takeSpan(frame, span.x, span.x + span.w, y0, y1);
-        SDL_Rect bounds{frame.dirtyX, frame.dirtyY, frame.dirtyW, frame.dirtyH};
-        if (bounds.w == 0)
-          bounds = span;
-        else
-          SDL_UnionRect(&bounds, &span, &bounds);
-        frame.dirtyX = bounds.x;
-        frame.dirtyY = bounds.y;
-        frame.dirtyW = bounds.w;
-        frame.dirtyH = bounds.h;
+        growDirty(frame, span);
         spanStart = -1;
       }
     }
+    frame.blank[band] = bandBlank(keptPx, rowBytes, rowBytes, y0, y1);
   }
   return changed;
 }
@@ -732,12 +753,27 @@ bool gpuFrameImageEnsure(FrameImage& frame, SDL_Renderer* renderer, int pw, int 
 
 cairo_t* gpuFrameImageBegin(FrameImage& frame, double scale) {
   if (!frame.image) return nullptr;
-  frame.compared = false;
+  if (frame.compared) {
+    // After the comparison the image equals the kept copy, so bands known to be transparent
+    // are so already; only the others need clearing.
+    cairo_surface_flush(frame.image);
+    unsigned char* px = cairo_image_surface_get_data(frame.image);
+    const size_t stride = cairo_image_surface_get_stride(frame.image);
+    for (size_t band = 0; band < frame.blank.size(); ++band) {
+      if (frame.blank[band]) continue;
+      const int y0 = int(band) * kTileH, y1 = std::min(frame.h, y0 + kTileH);
+      std::memset(px + size_t(y0) * stride, 0, size_t(y1 - y0) * stride);
+    }
+    cairo_surface_mark_dirty(frame.image);
+  }
   cairo_t* cr = cairo_create(frame.image);
-  cairo_save(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  if (!frame.compared) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  frame.compared = false;
   cairo_scale(cr, scale, scale);
   return cr;
 }
@@ -754,6 +790,11 @@ FrameChange gpuFrameCompare(FrameImage& frame) {
     frame.shown.resize(size_t(frame.w) * frame.h);
     takeSpan(frame, 0, frame.w, 0, frame.h);
     frame.shownValid = true;
+    frame.blank.assign(size_t((frame.h + kTileH - 1) / kTileH), 0);
+    const unsigned char* keptPx = reinterpret_cast<const unsigned char*>(frame.shown.data());
+    for (size_t band = 0; band < frame.blank.size(); ++band)
+      frame.blank[band] = bandBlank(keptPx, size_t(frame.w) * 4, size_t(frame.w) * 4, int(band) * kTileH,
+                                    std::min(frame.h, int(band + 1) * kTileH));
     change.tiles = ((frame.w + kTileW - 1) / kTileW) * ((frame.h + kTileH - 1) / kTileH);
     return change;
   }

@@ -54,7 +54,7 @@ if [ "$state" != menu ]; then
   done
   waitFor '\] Level 1:' 5
   xdotool mousemove --window "$id" 2 $((HEIGHT - 2))  # off the board, then still
-  sleep 2  # the stones fly in
+  sleep 3  # the stones fly in
   case "$state" in
     level) ;;
     hidden) xdotool windowunmap "$id"; sleep 1 ;;
@@ -64,12 +64,12 @@ if [ "$state" != menu ]; then
   esac
 fi
 ticks() { awk '{print $14 + $15}' "$1"; }
-presents() { grep -c '^\[stats\]' "$work/err" >/dev/null; grep '^\[stats\]' "$work/err" | awk '{s += $2} END {print s + 0}'; }
+statLines() { grep -c '^\[stats\]' "$work/err" || true; }
 threads() { for t in /proc/$gpid/task/*; do printf '%s %s\n' "$(cat "$t/comm")" "$(ticks "$t/stat")"; done | sort; }
 [ -n "${THREADS:-}" ] && threads >"$work/threads0"
-p0=$(presents); t0=$(ticks "/proc/$gpid/stat"); m0=$(ticks "/proc/$gpid/task/$gpid/stat"); s0=$(date +%s.%N)
+p0=$(statLines); t0=$(ticks "/proc/$gpid/stat"); m0=$(ticks "/proc/$gpid/task/$gpid/stat"); s0=$(date +%s.%N)
 sleep "$seconds"
-p1=$(presents); t1=$(ticks "/proc/$gpid/stat"); m1=$(ticks "/proc/$gpid/task/$gpid/stat"); s1=$(date +%s.%N)
+p1=$(statLines); t1=$(ticks "/proc/$gpid/stat"); m1=$(ticks "/proc/$gpid/task/$gpid/stat"); s1=$(date +%s.%N)
 hz=$(getconf CLK_TCK)
 if [ -n "${THREADS:-}" ]; then
   threads >"$work/threads1"
@@ -80,7 +80,9 @@ if [ -n "${THREADS:-}" ]; then
 fi
 video=$(head -1 "$work/out")
 stats=$(grep '^\[stats\]' "$work/err" | tail -1)
-awk -v t="$((t1 - t0))" -v m="$((m1 - m0))" -v hz="$hz" -v a="$s0" -v b="$s1" -v p="$((p1 - p0))" \
+# The [stats] lines of the window, one a second, count the presented frames.
+p=$(grep '^\[stats\]' "$work/err" | sed -n "$((p0 + 1)),${p1}p" | awk '{s += $2; n++} END {printf "%.1f", n ? s / n : 0}')
+awk -v t="$((t1 - t0))" -v m="$((m1 - m0))" -v hz="$hz" -v a="$s0" -v b="$s1" -v p="$p" \
   -v video="$video" -v state="$state" -v stats="$stats" \
-  'BEGIN {d = b - a; printf "%s\n%s: CPU %.1f %% of one core, main thread %.1f %%, %.1f presents/s over %.1f s\nlast %s\n",
-          video, state, 100 * t / hz / d, 100 * m / hz / d, p / d, d, stats}'
+  'BEGIN {d = b - a; printf "%s\n%s: CPU %.1f %% of one core, main thread %.1f %%, %s presents/s over %.1f s\nlast %s\n",
+          video, state, 100 * t / hz / d, 100 * m / hz / d, p, d, stats}'
