@@ -1,7 +1,12 @@
-// Frame pacing against a simulated clock: the wait, the catch-up after a stall, a claimed vsync.
+// Frame pacing against a simulated clock: the wait, the catch-up after a stall, a claimed vsync,
+// the calm frames and the wait that an event ends.
 #include "app/pacing.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -88,6 +93,77 @@ TEST(FramePacing, ClaimedVsyncIsTrustedUnlessFramesComeFarTooFast) {
     EXPECT_EQ(pacer.active, c.paced);
     EXPECT_EQ(waited > 0, c.paced);
   }
+}
+
+// Frames that change little calm the loop only after a few in a row, and anything that moves,
+// any input or a larger change brings the full rate back at once.
+TEST(CalmFrames, QuietFramesInARowCalmAndAnyMovementEndsIt) {
+  const app::FrameNews quiet{true, false, false, false, app::kCalmTiles};
+  struct Case {
+    const char* name;
+    app::FrameNews news;
+    bool calmAfter;  // after three quiet frames and then this one
+  } cases[] = {
+      {"another quiet frame", quiet, true},
+      {"an unchanged frame", {false, false, false, false, 0}, true},
+      {"something animates", {true, true, false, false, 1}, false},
+      {"input arrived", {false, false, true, false, 0}, false},
+      {"the compositor drew otherwise", {true, false, false, true, 0}, false},
+      {"a larger change", {true, false, false, false, app::kCalmTiles + 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::CalmWatch w;
+    for (int i = 0; i < app::kCalmAfter - 1; ++i) {
+      w.afterFrame(quiet);
+      EXPECT_FALSE(w.calm()) << "calm after only " << i + 1 << " quiet frames";
+    }
+    w.afterFrame(quiet);
+    EXPECT_TRUE(w.calm());
+    w.afterFrame(c.news);
+    EXPECT_EQ(w.calm(), c.calmAfter);
+  }
+}
+
+TEST(CalmFrames, NextFrameStartKeepsTheLevelClockOnRealTime) {
+  app::CalmWatch w;
+  const app::FrameNews presented{true, true, false, true, 40}, unchanged{false, false, false, false, 0};
+  w.afterFrame(presented);
+  EXPECT_DOUBLE_EQ(w.nextStart(presented, 10, 1.0 / 60), 10);  // the present waited already
+  EXPECT_DOUBLE_EQ(w.nextStart(unchanged, 10, 1.0 / 60), 10 + 1.0 / 60);
+  for (int i = 0; i < app::kCalmAfter; ++i) w.afterFrame(unchanged);
+  EXPECT_DOUBLE_EQ(w.nextStart(unchanged, 10, 1.0 / 60), 10 + app::kCalmInterval);
+  // ctx.dt is clamped to 0.1 s against stalls: a calm frame must start well inside that, or
+  // the level clock would lose less than the real seconds.
+  EXPECT_LT(app::kCalmInterval, 0.1 - 0.005);
+}
+
+double clockNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+TEST(CalmFrames, AnEventEndsTheWaitAndOnlyAnEvent) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  EXPECT_FALSE(app::waitForEventUntil(clockNow() + 0.12, clockNow));
+  EXPECT_FALSE(app::waitForEventUntil(clockNow() - 1, clockNow));
+
+  // An event that arrives during a long wait, from another thread as the display's do.
+  std::thread sender([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SDL_Event ev{};
+    ev.type = SDL_USEREVENT;
+    SDL_PushEvent(&ev);
+  });
+  const double deadline = clockNow() + 30;
+  EXPECT_TRUE(app::waitForEventUntil(deadline, clockNow));
+  EXPECT_LT(clockNow(), deadline);
+  sender.join();
+  // The event stays queued for the frame that handles it.
+  SDL_Event ev{};
+  EXPECT_EQ(SDL_PollEvent(&ev), 1);
+  EXPECT_EQ(ev.type, SDL_USEREVENT);
+  SDL_Quit();
 }
 
 }  // namespace

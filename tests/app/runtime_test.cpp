@@ -1,5 +1,7 @@
-// The real game under X: signals on every screen, auto-pause, frame pacing, machines without help
-// (no sound device, software renderer, tiny and huge windows) and a short demonstration soak.
+// The real game under X: signals on every screen, auto-pause, frame pacing, frugal frames,
+// machines without help (no sound device, software renderer, tiny and huge windows) and a short
+// demonstration soak.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -239,6 +241,125 @@ TEST(FramePacing, UnsyncedRendererHeldToTheRefreshRateAndTimeStillReal) {
   const std::vector<std::string> start = s.lines("[start] erstes Bild nach ");
   ASSERT_EQ(start.size(), 1u) << s.game().err();
   EXPECT_NE(start[0].find(" ms: SDL "), std::string::npos) << start[0];
+  const int status = s.stop();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// [SECTION] Frugal frames
+
+// Presented frames per second of the [stats] lines after the first `skip` of them.
+std::vector<int> fpsOf(const std::vector<std::string>& stats, size_t skip) {
+  std::vector<int> fps;
+  for (size_t i = skip; i < stats.size(); ++i) {
+    int f = -1;
+    std::sscanf(stats[i].c_str(), "[stats] %d fps", &f);
+    fps.push_back(f);
+  }
+  return fps;
+}
+
+// Starts level 1 and waits until its stones have flown in.
+void startLevelOne(GameSession& s) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  s.click(kNewGame.x, kNewGame.y);
+  ASSERT_FALSE(s.waitForLine(kLevelStart, 0).empty()) << s.game().err();
+  s.xdotool("mousemove --window " + s.window() + " 2 470");  // off the board, then still
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+}
+
+TEST(FrugalFrames, HiddenWindowPresentsNothingComesBackAtOnceAndStillEndsOnASignal) {
+  GameSession s(1024, 768, 640, 480);
+  ASSERT_TRUE(s.ok());
+  s.start({"MIRELTO_STATS=1"});
+  ASSERT_FALSE(s.waitForWindow().empty()) << s.game().err();
+  startLevelOne(s);
+
+  s.xdotool("windowunmap --sync " + s.window());
+  ASSERT_FALSE(s.waitForLine(kAutoPause, 0, 10).empty()) << s.game().err();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  const size_t before = s.lines("[stats] ").size();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // The loop keeps its statistics, and so its heartbeat, while it draws nothing.
+  const std::vector<int> hidden = fpsOf(s.lines("[stats] "), before);
+  ASSERT_GE(hidden.size(), 2u) << s.game().err();
+  for (int f : hidden) EXPECT_EQ(f, 0) << s.game().err();
+
+  s.xdotool("windowmap --sync " + s.window());
+  const size_t back = s.lines("[stats] ").size();
+  ASSERT_FALSE(s.waitForLine("[stats] ", back + 1, 10).empty()) << s.game().err();
+  EXPECT_GT(fpsOf(s.lines("[stats] "), back).front() + fpsOf(s.lines("[stats] "), back).back(), 0)
+      << "nothing was presented after the window returned\n" << s.game().err();
+
+  // Hidden again, a termination signal still ends the game in order, settings saved.
+  s.xdotool("windowunmap --sync " + s.window());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::remove(s.settingsPath().c_str());
+  const auto t0 = std::chrono::steady_clock::now();
+  const int status = s.stop();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  ::testing::Test::RecordProperty("hidden_sigterm_ms", std::to_string(static_cast<int>(ms)));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  doc::Value saved;
+  EXPECT_TRUE(doc::parseFile(s.settingsPath(), &saved)) << "settings not saved";
+  EXPECT_EQ(apptest::sanitizerReport(s.game().err()), "");
+}
+
+TEST(FrugalFrames, CalmLevelTakesFewerFramesYetItsClockLosesTheRealSecondsAndNoKeyIsLost) {
+  GameSession s(1024, 768, 640, 480);
+  ASSERT_TRUE(s.ok());
+  s.start({"MIRELTO_STATS=1"});
+  ASSERT_FALSE(s.waitForWindow().empty()) << s.game().err();
+  FocusThief thief(s.display());
+  ASSERT_TRUE(thief.ok());
+  startLevelOne(s);
+  // The toolkit takes a focus change as final only after a moment; a quicker change is lost.
+  auto look = [&] {
+    s.xdotool("windowfocus --sync " + s.window());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  };
+
+  // Nothing moves but the clock: frames come calm, far below the display's sixty. A joker's
+  // rainbow or a weight's glow would move, and rightly keep the full rate.
+  bool moves = false;
+  for (const std::string& line : s.lines("[mirelto]   Stein "))
+    moves |= line.find(" JOKER") != std::string::npos || line.find(" KETTE") != std::string::npos;
+  const size_t before = s.lines("[stats] ").size();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const std::vector<int> calm = fpsOf(s.lines("[stats] "), before + 1);
+  ASSERT_FALSE(calm.empty()) << s.game().err();
+  for (int f : calm) EXPECT_TRUE(moves || f < 30) << f << " fps\n" << s.game().err();
+
+  // Seconds in sight, calm all along, show on the clock one for one.
+  look();
+  size_t pauses = s.lines(kAutoPause).size();
+  thief.steal();
+  const double first = clockOf(s.waitForLine(kAutoPause, pauses, 10));
+  ASSERT_GT(first, 10) << s.game().err();
+  look();
+  pauses = s.lines(kAutoPause).size();
+  s.key("space");
+  const auto resumed = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(8));
+  thief.steal();
+  const double seen = std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count();
+  const double second = clockOf(s.waitForLine(kAutoPause, pauses, 10));
+  ASSERT_GT(second, 0) << s.game().err();
+  // The key and the focus change each reach the game a little after the test sends them.
+  EXPECT_NEAR(first - second, seen, 0.6) << s.game().err();
+
+  // A key in a calm stretch is handled before a focus loss right behind it: the game is paused
+  // by the key, so the focus loss finds nothing to pause.
+  look();
+  s.key("space");  // resumed
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  pauses = s.lines(kAutoPause).size();
+  s.key("space");
+  thief.steal();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(s.lines(kAutoPause).size(), pauses) << "the pause key was lost or late\n" << s.game().err();
+
   const int status = s.stop();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
