@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -57,6 +58,22 @@ TEST_F(Synth, EffectLengthsFollowTheDeviceRate) {
     EXPECT_EQ(audio::makeSound(audio::effectSamples(e.sfx)).pcm.size(), e.frames22050);
     useFormat(44100, 2);
     EXPECT_EQ(audio::makeSound(audio::effectSamples(e.sfx)).pcm.size(), 2 * e.frames44100);
+  }
+}
+
+// An effect that stops while it still sounds ends in a tick; over its last two milliseconds each
+// one has faded to a tenth of its peak or less.
+TEST_F(Synth, EffectsFadeOutRatherThanStop) {
+  for (const EffectLength& e : kEffectLengths) {
+    SCOPED_TRACE(static_cast<int>(e.sfx));
+    const auto s = audio::effectSamples(e.sfx);
+    double peak = 0;
+    for (double x : s) peak = std::max(peak, std::fabs(x));
+    ASSERT_GT(peak, 0.1);
+    const size_t tail = static_cast<size_t>(0.002 * 22050);
+    double end = 0;
+    for (size_t i = s.size() - tail; i < s.size(); ++i) end = std::max(end, std::fabs(s[i]));
+    EXPECT_LE(end, 0.1 * peak);
   }
 }
 
@@ -226,6 +243,36 @@ TEST_F(Synth, TrackSampleSumsBassPadAndTriangleLead) {
   const double lead = tri * (1 - (w - 0.1) / 0.9) * 0.15;
   const double pad = (sine(220, t) + sine(277, t) + sine(329, t)) * 0.06;
   EXPECT_NEAR(s[i], sine(110, t) * 0.08 + pad + lead, 1e-12);
+}
+
+// A loop clicks where it jumps: at its loop point and where one bar's chord gives way to the next.
+// Around every seam no step from one sample to the next may be steeper than the loop's own music
+// is almost everywhere, its 99th-percentile step, at the device rate and at a doubled one.
+TEST_F(Synth, LoopsDoNotJumpAtTheirSeams) {
+  constexpr double kAround = 0.01;  // seconds before a seam in which a fade may work
+  for (int rate : {22050, 44100}) {
+    useFormat(rate, 1);
+    for (size_t k = 0; k < audio::tracks().size(); ++k) {
+      const auto s = audio::renderTrack(audio::tracks()[k]);
+      const size_t n = s.size();
+      // Steps around the loop, the last sample followed by the first.
+      std::vector<double> step(n);
+      for (size_t i = 0; i < n; ++i) step[i] = std::fabs(s[(i + 1) % n] - s[i]);
+      std::vector<double> sorted = step;
+      std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(0.99 * n), sorted.end());
+      const double p99 = sorted[static_cast<size_t>(0.99 * n)];
+
+      const double bar = 4 * 60.0 / audio::tracks()[k].bpm;
+      for (int seam = 1; seam <= 4; ++seam) {
+        // The first sample of the next bar; the fourth seam is the loop point.
+        const size_t first = seam < 4 ? static_cast<size_t>(std::ceil(seam * bar * rate)) : n;
+        double steepest = 0;
+        for (size_t i = first - static_cast<size_t>(kAround * rate); i < first; ++i)
+          steepest = std::max(steepest, step[i]);
+        EXPECT_LE(steepest, p99) << "track " << k << ", seam " << seam << " at " << rate << " Hz";
+      }
+    }
+  }
 }
 
 TEST(TrackIndex, EveryLevelMapsIntoTheFiveLoops) {
