@@ -157,15 +157,30 @@ TEST_F(Synth, FormulasAtChosenSamples) {
     EXPECT_NEAR(s[i], note(h * 4, 523) + note((h - 0.2) * 4, 659), 1e-12);
     for (size_t j = 14113; j < s.size(); ++j) ASSERT_EQ(s[j], 0.0) << j;
   }
-  // Lost: at its very end the fourth note is cut off near 0.47 of its envelope, over the drone.
+  // Lost: past 90 % only the fourth note rings over the drone, still near half its envelope when the
+  // last 10 ms begin; they fade it out, ever more, to silence on the final sample, instead of
+  // cutting it off.
   {
     const auto s = audio::effectSamples(Sfx::Lost);
-    const int i = 26459;
-    const double h = i / 26460.0, t = i / rate;
-    const double p = (h - 0.75) / 0.45;
-    const double g = 1 - (p - 0.05) / 0.95;
-    EXPECT_NEAR(g, 0.47, 0.01);
-    EXPECT_NEAR(s[i], g * (0.25 * sine(196, t) + 0.08 * sine(235.2, t)) + sine(60, t) * (1 - h) * 0.1, 1e-12);
+    auto formula = [&](int i) {
+      const double h = i / 26460.0, t = i / rate;
+      const double g = 1 - ((h - 0.75) / 0.45 - 0.05) / 0.95;
+      return g * (0.25 * sine(196, t) + 0.08 * sine(235.2, t)) + sine(60, t) * (1 - h) * 0.1;
+    };
+    const int fadeFrom = 26460 - 220;
+    const double g = 1 - ((fadeFrom / 26460.0 - 0.75) / 0.45 - 0.05) / 0.95;
+    EXPECT_NEAR(g, 0.49, 0.01);
+    for (int i : {25000, fadeFrom - 1}) EXPECT_NEAR(s[i], formula(i), 1e-12) << i;
+    double gain = 1;
+    for (int i = fadeFrom; i < 26460; ++i) {
+      if (std::fabs(formula(i)) < 0.01) continue;
+      const double now = s[i] / formula(i);
+      EXPECT_LE(now, gain + 1e-9) << i;
+      EXPECT_GE(now, 0) << i;
+      gain = now;
+    }
+    EXPECT_LT(gain, 0.05);
+    EXPECT_EQ(s.back(), 0.0);
   }
 }
 
@@ -249,7 +264,7 @@ TEST_F(Synth, TrackSampleSumsBassPadAndTriangleLead) {
 // Around every seam no step from one sample to the next may be steeper than the loop's own music
 // is almost everywhere, its 99th-percentile step, at the device rate and at a doubled one.
 TEST_F(Synth, LoopsDoNotJumpAtTheirSeams) {
-  constexpr double kAround = 0.01;  // seconds before a seam in which a fade may work
+  constexpr double kAround = 0.01;  // seconds either side of a seam in which a fade may work
   for (int rate : {22050, 44100}) {
     useFormat(rate, 1);
     for (size_t k = 0; k < audio::tracks().size(); ++k) {
@@ -266,9 +281,9 @@ TEST_F(Synth, LoopsDoNotJumpAtTheirSeams) {
       for (int seam = 1; seam <= 4; ++seam) {
         // The first sample of the next bar; the fourth seam is the loop point.
         const size_t first = seam < 4 ? static_cast<size_t>(std::ceil(seam * bar * rate)) : n;
+        const size_t around = static_cast<size_t>(kAround * rate);
         double steepest = 0;
-        for (size_t i = first - static_cast<size_t>(kAround * rate); i < first; ++i)
-          steepest = std::max(steepest, step[i]);
+        for (size_t i = first - around; i < first + around; ++i) steepest = std::max(steepest, step[i % n]);
         EXPECT_LE(steepest, p99) << "track " << k << ", seam " << seam << " at " << rate << " Hz";
       }
     }
