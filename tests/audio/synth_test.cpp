@@ -10,6 +10,7 @@
 #include <random>
 
 #include "audio/music.h"
+#include "store/storage.h"
 
 namespace {
 
@@ -182,6 +183,32 @@ TEST_F(Synth, FormulasAtChosenSamples) {
     EXPECT_LT(gain, 0.05);
     EXPECT_EQ(s.back(), 0.0);
   }
+}
+
+// A stone dropped into a match sounds Drop and Match in one frame and Burst in the next: on a real
+// device all three often start in the same mixer buffer, in phase, over the music. The mixer clips
+// their sum, so at the default volumes it must stay below full scale at every such alignment.
+TEST_F(Synth, AMatchAndItsBurstStayBelowFullScale) {
+  const auto drop = audio::effectSamples(Sfx::Drop);
+  const auto match = audio::effectSamples(Sfx::Match);
+  const auto burst = audio::effectSamples(Sfx::Burst);
+  double music = 0;
+  for (const audio::TrackDef& d : audio::tracks())
+    for (double x : audio::renderTrack(d)) music = std::max(music, std::fabs(x));
+  const store::Settings defaults;
+  music *= audio::mixVolume(defaults.musicVolume) / 128.0;
+  auto at = [](const std::vector<double>& s, long i) {
+    return i >= 0 && i < static_cast<long>(s.size()) ? s[i] : 0.0;
+  };
+  constexpr long kBuffer = 1024;  // the mixer's buffer: later effects start a whole buffer later
+  for (long matchAt : {0L, kBuffer})
+    for (long burstAt : {matchAt, matchAt + kBuffer}) {
+      double loudest = 0;
+      for (long i = 0; i < 3 * kBuffer + static_cast<long>(burst.size()); ++i)
+        loudest = std::max(loudest, std::fabs(at(drop, i) + at(match, i - matchAt) + at(burst, i - burstAt)));
+      EXPECT_LT(loudest * defaults.sfxVolume + music, 1.0)
+          << "match after " << matchAt << ", burst after " << burstAt;
+    }
 }
 
 // The first uniform(a, b) of a freshly seeded standard engine, drawn independently of the audio code.
