@@ -47,12 +47,17 @@ std::vector<double> rotate() {
   });
 }
 
+// A burst starts together with the match chord and usually the drop that made the match, in
+// the same mixer buffer and so in phase; at 0.3 the three stay clear of full scale with the music
+// under them, and the burst still sits as loud as the other two.
+constexpr double kBurstGain = 0.3;
+
 std::vector<double> burst() {
   Noise noise(42);
   return render(0.18, [&](double h, double t) {
     const double ping = h < 0.08 ? (1 - h / 0.08) * sine(600, t) : 0.0;
     const double hiss = noise.uniform(-1, 1);
-    return (hiss * (1 - h) * (1 - h) * 0.3 + ping * 0.6 + (1 - h) * sine(120, t) * 0.4) * 0.5;
+    return (hiss * (1 - h) * (1 - h) * 0.3 + ping * 0.6 + (1 - h) * sine(120, t) * 0.4) * kBurstGain;
   });
 }
 

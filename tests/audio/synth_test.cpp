@@ -227,7 +227,7 @@ TEST_F(Synth, NoisyEffectsRepeatExactly) {
   EXPECT_EQ(audio::effectSamples(Sfx::Fuse), first[1]);
 
   // At t = 0 every sine is 0, so the first sample is pure noise from the fixed seed.
-  EXPECT_DOUBLE_EQ(first[0][0], firstUniform(42, -1, 1) * 0.3 * 0.5);
+  EXPECT_DOUBLE_EQ(first[0][0], firstUniform(42, -1, 1) * 0.3 * 0.3);
   EXPECT_DOUBLE_EQ(first[2][0], firstUniform(77, -1, 1) * 0.7);
   std::mt19937 fuse(99);
   const double hiss = std::uniform_real_distribution<double>(-1, 1)(fuse) * 0.15;
