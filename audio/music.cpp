@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "audio/audio.h"
 #include "audio/synth.h"
@@ -43,15 +44,50 @@ int trackIndex(int n) {
   return static_cast<int>(((static_cast<long long>(n) - 1) % count + count) % count);
 }
 
+namespace {
+
+// A bar's sines stop at whatever phase the bar ends on and the next bar's start at another, so each
+// chord hands over to the next in a short crossfade centred on the bar line, and the last bar to the
+// first across the loop point. Short enough to keep the rhythm, long enough that the handover is
+// no steeper than the music itself.
+constexpr double kSeamFade = 0.006;  // seconds
+
+// The chord of one bar with its bass an octave below the chord's first note.
+double accompaniment(const TrackDef& d, size_t bar, double t) {
+  const std::vector<double>& c = d.chords[std::min(bar, d.chords.size() - 1)];
+  double pad = 0;
+  for (double f : c) pad += sine(f, t) * d.padGain;
+  return pad + sine(c[0] / 2, t) * d.bassGain;
+}
+
+}  // namespace
+
 std::vector<double> renderTrack(const TrackDef& d) {
   const double beat = 60.0 / d.bpm;
-  const size_t lastChord = d.chords.size() - 1;
   const size_t lastNote = d.melody.size() - 1;
+  constexpr size_t kBars = 4;
+  // The loop as rendered, a whole number of samples: its first sample follows its last. The first
+  // bar's neighbour before it is the last bar a loop earlier, the last bar's after it the first a
+  // loop later.
+  const double loop = static_cast<int>(st().rate * (beat * 16)) / static_cast<double>(st().rate);
+  const double half = kSeamFade / 2;
   return render(beat * 16, [&](double, double t) {
     const int b = static_cast<int>(t / beat);
-    const std::vector<double>& c = d.chords[std::min(static_cast<size_t>(b / 4), lastChord)];
-    double pad = 0;
-    for (double f : c) pad += sine(f, t) * d.padGain;
+    const size_t bar = static_cast<size_t>(b / 4);
+    const double start = static_cast<double>(bar) * 4 * beat;
+    const double end = bar + 1 >= kBars ? loop : start + 4 * beat;
+    double chords = accompaniment(d, bar, t);
+    // x is the weight of the later bar, rising from 0 to 1 over the crossfade; at the bar line both
+    // sound at half.
+    if (end - t < half) {
+      const double next = bar + 1 >= kBars ? accompaniment(d, 0, t - loop) : accompaniment(d, bar + 1, t);
+      const double x = 0.5 - 0.5 * std::cos(std::numbers::pi * (0.5 - (end - t) / kSeamFade));
+      chords += (next - chords) * x;
+    } else if (t - start < half) {
+      const double prev = bar == 0 ? accompaniment(d, kBars - 1, t + loop) : accompaniment(d, bar - 1, t);
+      const double x = 0.5 - 0.5 * std::cos(std::numbers::pi * (0.5 + (t - start) / kSeamFade));
+      chords += (prev - chords) * (1 - x);
+    }
     double lead = 0;
     const double m = d.melody[std::min(static_cast<size_t>(b), lastNote)];
     if (m > 0) {
@@ -66,8 +102,7 @@ std::vector<double> renderTrack(const TrackDef& d) {
       }
       lead = wave * e * d.leadGain;
     }
-    const double bass = sine(c[0] / 2, t) * d.bassGain;
-    return bass + pad + lead;
+    return chords + lead;
   });
 }
 

@@ -18,7 +18,8 @@ struct TrackDef {
 const std::vector<TrackDef>& tracks();
 // Level n plays loop (n - 1) mod 5, for any integer n.
 int trackIndex(int n);
-// Sixteen beats of one loop at st().rate, mono.
+// Sixteen beats of one loop at st().rate, mono. Each chord hands over to the next in a crossfade of a
+// few milliseconds, the last to the first across the loop point, so the loop never jumps.
 std::vector<double> renderTrack(const TrackDef& d);
 
 }  // namespace audio

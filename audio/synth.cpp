@@ -17,6 +17,18 @@ int mixVolume(double level) { return static_cast<int>(level * MIX_MAX_VOLUME); }
 
 namespace {
 
+// A sound that stops while it still sounds ends in a tick: the last few milliseconds fade out
+// along half a cosine, down to silence on the final sample.
+constexpr double kTailFade = 0.01;  // seconds
+
+std::vector<double> fadeOut(std::vector<double> samples) {
+  const size_t n = samples.size();
+  const size_t m = std::min(n, static_cast<size_t>(kTailFade * st().rate));
+  for (size_t j = 0; j < m; ++j)
+    samples[n - 1 - j] *= 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(j) / static_cast<double>(m));
+  return samples;
+}
+
 // The noisy effects each own a freshly seeded engine so they sound the same in every run,
 // whatever order the effects are built in.
 struct Noise {
@@ -35,12 +47,17 @@ std::vector<double> rotate() {
   });
 }
 
+// A burst starts together with the match chord and usually the drop that made the match, in
+// the same mixer buffer and so in phase; at 0.3 the three stay clear of full scale with the music
+// under them, and the burst still sits as loud as the other two.
+constexpr double kBurstGain = 0.3;
+
 std::vector<double> burst() {
   Noise noise(42);
   return render(0.18, [&](double h, double t) {
     const double ping = h < 0.08 ? (1 - h / 0.08) * sine(600, t) : 0.0;
     const double hiss = noise.uniform(-1, 1);
-    return (hiss * (1 - h) * (1 - h) * 0.3 + ping * 0.6 + (1 - h) * sine(120, t) * 0.4) * 0.5;
+    return (hiss * (1 - h) * (1 - h) * 0.3 + ping * 0.6 + (1 - h) * sine(120, t) * 0.4) * kBurstGain;
   });
 }
 
@@ -60,15 +77,16 @@ std::vector<double> fanfare() {
   });
 }
 
+// The hiss has no envelope of its own, so it needs the faded end.
 std::vector<double> fuse() {
   Noise noise(99);
-  return render(0.5, [&](double, double t) {
+  return fadeOut(render(0.5, [&](double, double t) {
     const double hiss = noise.uniform(-1, 1) * 0.15;
     const double hum = sine(2000, t) * 0.03;
     double crackle = 0;
     if (noise.uniform(0, 1) < 0.02) crackle = noise.uniform(-0.2, 0.2);
     return crackle + hum + hiss;
-  });
+  }));
 }
 
 std::vector<double> explosion() {
@@ -94,15 +112,16 @@ double lostNote(double p, double f, double t) {
 }
 
 std::vector<double> lost() {
-  return render(1.2, [](double h, double t) {
+  return fadeOut(render(1.2, [](double h, double t) {
     double s = 0;
     if (h >= 0 && h <= 0.4) s += lostNote(h / 0.4, 392, t);
     if (h >= 0.25 && h <= 0.65) s += lostNote((h - 0.25) / 0.4, 330, t);
     if (h >= 0.5 && h <= 0.9) s += lostNote((h - 0.5) / 0.4, 262, t);
-    // h never reaches 1, so this note is cut off while it still rings.
+    // h never reaches 1, so this note is cut off while it still rings; the faded end keeps the
+    // cut from ticking.
     if (h >= 0.75 && h <= 1.2) s += lostNote((h - 0.75) / (1.2 - 0.75), 196, t);
     return s + sine(60, t) * (1 - h) * 0.1;
-  });
+  }));
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ struct Game {
   Fireworks fireworks;
   std::vector<FloatToken> tokens;
   std::vector<int> dissolving;  // ids whose vanish animation runs, in arrival order, no duplicates
+  // Stones and obstacles whose burst has sounded: a burst shows for several frames but sounds once.
+  std::vector<int> burstHeard, obstacleBurstHeard;
 
   // [SECTION] Layout, in logical pixels
   double viewW = 0, viewH = 0;

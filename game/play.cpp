@@ -34,6 +34,13 @@ void addOnce(std::vector<int>& ids, int id) {
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
 }
 
+// True the first time a stone or obstacle bursts, which is when its burst is heard.
+bool firstBurst(std::vector<int>& heard, int id) {
+  if (std::find(heard.begin(), heard.end(), id) != heard.end()) return false;
+  heard.push_back(id);
+  return true;
+}
+
 }  // namespace
 
 void Game::addToken(double x, double y, const std::string& text, unsigned color, double duration) {
@@ -66,7 +73,16 @@ void Game::updatePlaying(Ctx& ctx) {
   if (paused) return;
   const double dt = ctx.dt;
 
-  // Vanishing stones burst while their animation is young, then leave the board.
+  // Vanishing stones burst while their animation is young, then leave the board. A burst is
+  // heard once, in the frame it begins, and bursts that begin in the same frame are heard as
+  // one: their copies would start in phase and only add up past full scale. What no longer
+  // vanishes is forgotten, so an id used again by a later level bursts aloud again.
+  bool burstBegins = false;
+  std::erase_if(burstHeard, [&](int id) { return !isDissolving(id); });
+  std::erase_if(obstacleBurstHeard, [&](int id) {
+    return std::none_of(board.obstacles.begin(), board.obstacles.end(),
+                        [id](const mi::Obstacle& o) { return o.id == id && o.vanishTime > 0; });
+  });
   for (std::size_t i = 0; i < dissolving.size();) {
     mi::Stone* s = board.byId(dissolving[i]);
     if (!s) {
@@ -83,7 +99,7 @@ void Game::updatePlaying(Ctx& ctx) {
       const int b = s->pips.size() > 1 ? s->pips[1] : a;
       particles.spawnExplosion(r.left + w / 2, r.top + h / 2, w, h,
                                {pipColor(level, a), pipColor(level, b), 0xf5f0e1, 0x8b7355, 0xf5f0e1}, 50);
-      sound::play(audio::Sfx::Burst);
+      burstBegins |= firstBurst(burstHeard, s->id);
     }
     s->vanishTime -= dt;
     if (s->vanishTime <= 0) {
@@ -107,7 +123,7 @@ void Game::updatePlaying(Ctx& ctx) {
         particles.spawnExplosion(x, y, cell, cell,
                                  {0x37474f, 0x546e7a, o.multiplierDelta > 0 ? 0x76ff03u : 0xff1744u, 0xffd700},
                                  35);
-      sound::play(audio::Sfx::Burst);
+      burstBegins |= firstBurst(obstacleBurstHeard, o.id);
     }
     if (o.vanishTime > 0) {
       o.vanishTime -= dt;
@@ -115,6 +131,7 @@ void Game::updatePlaying(Ctx& ctx) {
     }
   }
   for (int id : brokenObstacles) board.removeObstacle(id);
+  if (burstBegins) sound::play(audio::Sfx::Burst);
 
   particles.update(dt);
 

@@ -83,7 +83,7 @@ const Entry kEntries_fi[kEntryCount] = {
     {"won.levelFormat", "TASO {{a}}"},
     {"won.newTrophy", "UUSI POKAALI!"},
     {"won.nextLevel", "SEURAAVA TASO"},
-    {"won.pointsFormat", "{{a}} pistettä"},
+    {"won.pointsFormat", "Pisteet: {{a}}"},
     {"won.restart", "ALOITA ALUSTA"},
 };
 

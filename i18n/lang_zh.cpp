@@ -28,7 +28,7 @@ const Entry kEntries_zh[kEntryCount] = {
     {"help.keys.pause", "空格 = 暂停 · Esc = 返回"},
     {"help.keys.window", "F11 = 全屏 · Ctrl+Q = 退出"},
     {"help.match.neighborSum", "相邻边 = 我的和 → 消除"},
-    {"help.match.sumNeighbor", "边 = 相邻边之和 → 消除"},
+    {"help.match.sumNeighbor", "边 = 相邻石块的点数和 → 消除"},
     {"help.match.touch", "相同点数相接 = 成对消除！"},
     {"help.section.chain", "连锁反应"},
     {"help.section.controls", "操作"},

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
 #include <random>
 
 #include "audio/music.h"
+#include "store/storage.h"
 
 namespace {
 
@@ -57,6 +59,22 @@ TEST_F(Synth, EffectLengthsFollowTheDeviceRate) {
     EXPECT_EQ(audio::makeSound(audio::effectSamples(e.sfx)).pcm.size(), e.frames22050);
     useFormat(44100, 2);
     EXPECT_EQ(audio::makeSound(audio::effectSamples(e.sfx)).pcm.size(), 2 * e.frames44100);
+  }
+}
+
+// An effect that stops while it still sounds ends in a tick; over its last two milliseconds each
+// one has faded to a tenth of its peak or less.
+TEST_F(Synth, EffectsFadeOutRatherThanStop) {
+  for (const EffectLength& e : kEffectLengths) {
+    SCOPED_TRACE(static_cast<int>(e.sfx));
+    const auto s = audio::effectSamples(e.sfx);
+    double peak = 0;
+    for (double x : s) peak = std::max(peak, std::fabs(x));
+    ASSERT_GT(peak, 0.1);
+    const size_t tail = static_cast<size_t>(0.002 * 22050);
+    double end = 0;
+    for (size_t i = s.size() - tail; i < s.size(); ++i) end = std::max(end, std::fabs(s[i]));
+    EXPECT_LE(end, 0.1 * peak);
   }
 }
 
@@ -140,16 +158,57 @@ TEST_F(Synth, FormulasAtChosenSamples) {
     EXPECT_NEAR(s[i], note(h * 4, 523) + note((h - 0.2) * 4, 659), 1e-12);
     for (size_t j = 14113; j < s.size(); ++j) ASSERT_EQ(s[j], 0.0) << j;
   }
-  // Lost: at its very end the fourth note is cut off near 0.47 of its envelope, over the drone.
+  // Lost: past 90 % only the fourth note rings over the drone, still near half its envelope when the
+  // last 10 ms begin; they fade it out, ever more, to silence on the final sample, instead of
+  // cutting it off.
   {
     const auto s = audio::effectSamples(Sfx::Lost);
-    const int i = 26459;
-    const double h = i / 26460.0, t = i / rate;
-    const double p = (h - 0.75) / 0.45;
-    const double g = 1 - (p - 0.05) / 0.95;
-    EXPECT_NEAR(g, 0.47, 0.01);
-    EXPECT_NEAR(s[i], g * (0.25 * sine(196, t) + 0.08 * sine(235.2, t)) + sine(60, t) * (1 - h) * 0.1, 1e-12);
+    auto formula = [&](int i) {
+      const double h = i / 26460.0, t = i / rate;
+      const double g = 1 - ((h - 0.75) / 0.45 - 0.05) / 0.95;
+      return g * (0.25 * sine(196, t) + 0.08 * sine(235.2, t)) + sine(60, t) * (1 - h) * 0.1;
+    };
+    const int fadeFrom = 26460 - 220;
+    const double g = 1 - ((fadeFrom / 26460.0 - 0.75) / 0.45 - 0.05) / 0.95;
+    EXPECT_NEAR(g, 0.49, 0.01);
+    for (int i : {25000, fadeFrom - 1}) EXPECT_NEAR(s[i], formula(i), 1e-12) << i;
+    double gain = 1;
+    for (int i = fadeFrom; i < 26460; ++i) {
+      if (std::fabs(formula(i)) < 0.01) continue;
+      const double now = s[i] / formula(i);
+      EXPECT_LE(now, gain + 1e-9) << i;
+      EXPECT_GE(now, 0) << i;
+      gain = now;
+    }
+    EXPECT_LT(gain, 0.05);
+    EXPECT_EQ(s.back(), 0.0);
   }
+}
+
+// A stone dropped into a match sounds Drop and Match in one frame and Burst in the next: on a real
+// device all three often start in the same mixer buffer, in phase, over the music. The mixer clips
+// their sum, so at the default volumes it must stay below full scale at every such alignment.
+TEST_F(Synth, AMatchAndItsBurstStayBelowFullScale) {
+  const auto drop = audio::effectSamples(Sfx::Drop);
+  const auto match = audio::effectSamples(Sfx::Match);
+  const auto burst = audio::effectSamples(Sfx::Burst);
+  double music = 0;
+  for (const audio::TrackDef& d : audio::tracks())
+    for (double x : audio::renderTrack(d)) music = std::max(music, std::fabs(x));
+  const store::Settings defaults;
+  music *= audio::mixVolume(defaults.musicVolume) / 128.0;
+  auto at = [](const std::vector<double>& s, long i) {
+    return i >= 0 && i < static_cast<long>(s.size()) ? s[i] : 0.0;
+  };
+  constexpr long kBuffer = 1024;  // the mixer's buffer: later effects start a whole buffer later
+  for (long matchAt : {0L, kBuffer})
+    for (long burstAt : {matchAt, matchAt + kBuffer}) {
+      double loudest = 0;
+      for (long i = 0; i < 3 * kBuffer + static_cast<long>(burst.size()); ++i)
+        loudest = std::max(loudest, std::fabs(at(drop, i) + at(match, i - matchAt) + at(burst, i - burstAt)));
+      EXPECT_LT(loudest * defaults.sfxVolume + music, 1.0)
+          << "match after " << matchAt << ", burst after " << burstAt;
+    }
 }
 
 // The first uniform(a, b) of a freshly seeded standard engine, drawn independently of the audio code.
@@ -168,7 +227,7 @@ TEST_F(Synth, NoisyEffectsRepeatExactly) {
   EXPECT_EQ(audio::effectSamples(Sfx::Fuse), first[1]);
 
   // At t = 0 every sine is 0, so the first sample is pure noise from the fixed seed.
-  EXPECT_DOUBLE_EQ(first[0][0], firstUniform(42, -1, 1) * 0.3 * 0.5);
+  EXPECT_DOUBLE_EQ(first[0][0], firstUniform(42, -1, 1) * 0.3 * 0.3);
   EXPECT_DOUBLE_EQ(first[2][0], firstUniform(77, -1, 1) * 0.7);
   std::mt19937 fuse(99);
   const double hiss = std::uniform_real_distribution<double>(-1, 1)(fuse) * 0.15;
@@ -226,6 +285,36 @@ TEST_F(Synth, TrackSampleSumsBassPadAndTriangleLead) {
   const double lead = tri * (1 - (w - 0.1) / 0.9) * 0.15;
   const double pad = (sine(220, t) + sine(277, t) + sine(329, t)) * 0.06;
   EXPECT_NEAR(s[i], sine(110, t) * 0.08 + pad + lead, 1e-12);
+}
+
+// A loop clicks where it jumps: at its loop point and where one bar's chord gives way to the next.
+// Around every seam no step from one sample to the next may be steeper than the loop's own music
+// is almost everywhere, its 99th-percentile step, at the device rate and at a doubled one.
+TEST_F(Synth, LoopsDoNotJumpAtTheirSeams) {
+  constexpr double kAround = 0.01;  // seconds either side of a seam in which a fade may work
+  for (int rate : {22050, 44100}) {
+    useFormat(rate, 1);
+    for (size_t k = 0; k < audio::tracks().size(); ++k) {
+      const auto s = audio::renderTrack(audio::tracks()[k]);
+      const size_t n = s.size();
+      // Steps around the loop, the last sample followed by the first.
+      std::vector<double> step(n);
+      for (size_t i = 0; i < n; ++i) step[i] = std::fabs(s[(i + 1) % n] - s[i]);
+      std::vector<double> sorted = step;
+      std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(0.99 * n), sorted.end());
+      const double p99 = sorted[static_cast<size_t>(0.99 * n)];
+
+      const double bar = 4 * 60.0 / audio::tracks()[k].bpm;
+      for (int seam = 1; seam <= 4; ++seam) {
+        // The first sample of the next bar; the fourth seam is the loop point.
+        const size_t first = seam < 4 ? static_cast<size_t>(std::ceil(seam * bar * rate)) : n;
+        const size_t around = static_cast<size_t>(kAround * rate);
+        double steepest = 0;
+        for (size_t i = first - around; i < first + around; ++i) steepest = std::max(steepest, step[i % n]);
+        EXPECT_LE(steepest, p99) << "track " << k << ", seam " << seam << " at " << rate << " Hz";
+      }
+    }
+  }
 }
 
 TEST(TrackIndex, EveryLevelMapsIntoTheFiveLoops) {

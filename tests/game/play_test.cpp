@@ -67,12 +67,35 @@ TEST_F(GameTest, VanishingStonesBurstWhileYoungAndLeaveAtZero) {
     playFrame(0.125);
     burstsPerFrame.push_back(count(audio::Sfx::Burst));
   }
-  // 0.5 and 0.375 lie above 0.35; the stones go in the frame that brings them to 0.
-  EXPECT_EQ(burstsPerFrame, (std::vector<int>{2, 2, 0, 0}));
+  // 0.5 and 0.375 lie above 0.35, so both frames throw particles, but the burst is heard once,
+  // and the two stones that begin together as one; they go in the frame that brings them to 0.
+  EXPECT_EQ(burstsPerFrame, (std::vector<int>{1, 0, 0, 0}));
   EXPECT_EQ(game->board.byId(0), nullptr);
   EXPECT_EQ(game->board.byId(1), nullptr);
   EXPECT_EQ(game->board.cellAt(0, 0), mi::kEmpty);
   EXPECT_FALSE(game->particles.items.empty());
+}
+
+// At a high frame rate a burst spans many frames; each stone and obstacle is still heard once, when
+// it begins, and one that begins later is heard again.
+TEST_F(GameTest, EveryBurstIsHeardOnceAtAnyFrameRate) {
+  playPicture({"a1 a2 +2 <> ..", ".. .. .. b1 b3", "c3 c4 .. d3 d4"});
+  game->board.byId(idOf('a'))->vanishTime = 0.4;
+  game->dissolving.push_back(idOf('a'));
+  game->board.obstacles[0].vanishTime = 0.5;
+  std::vector<int> heardAt;
+  for (int f = 0; f < 80; ++f) {  // over half a second
+    if (f == 3) {
+      game->board.byId(idOf('c'))->vanishTime = 0.4;
+      game->dissolving.push_back(idOf('c'));
+    }
+    clearSounds();
+    playFrame(1.0 / 144);
+    if (int n = count(audio::Sfx::Burst)) heardAt.insert(heardAt.end(), n, f);
+  }
+  EXPECT_EQ(heardAt, (std::vector<int>{0, 3}));
+  EXPECT_EQ(game->board.byId(idOf('a')), nullptr);
+  EXPECT_EQ(game->board.obstacles.size(), 1u);
 }
 
 TEST_F(GameTest, TokenTextsByFactorAndNoneWhileAssisted) {
