@@ -416,6 +416,8 @@ int main(int argc, char** argv) {
   StartTimes times;
 
   crash::install();
+  // The report goes into the data folder; on a first run it must exist before anything can crash.
+  store::ensureDataDirs();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   installTerminationHandlers();
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
@@ -423,7 +425,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   times.sdl = nowSeconds();
-  store::ensureDataDirs();
   createController();
   applyWindowOptions(argc, argv, settings());
   applyLanguage();
