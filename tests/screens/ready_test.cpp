@@ -173,6 +173,10 @@ TEST_F(Menu, ATapOnADemonstrationOnlyEndsIt) {
     } else {
       showDemonstration(*game, c.section);
     }
+    if (c.section == 2) {
+      frame();
+      savePicture("demo-trophies-1280x720");  // the level buttons are shown, only not working
+    }
     const int level = game->level;
     click(c.where);
     EXPECT_FALSE(game->attract);
