@@ -39,12 +39,19 @@ constexpr char kClosing[] =
     "\nBitte diese Datei an support@mirelto.example schicken: Sie zeigt, an welcher Stelle im "
     "Programm das Spiel abgestürzt ist, und hilft uns, den Fehler zu finden.\n";
 
+// Set when a piece of the report could not be written whole (disk full, quota), so the message
+// does not send the user to a report that is not all there.
+volatile sig_atomic_t g_writeFailed = 0;
+
 // Writes the whole piece; a failing call ends the piece and the report carries on with the next.
 void writeAll(int fd, const char* s, size_t n) {
   while (n > 0) {
     ssize_t w = write(fd, s, n);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
+    if (w <= 0) {
+      g_writeFailed = 1;
+      return;
+    }
     s += w;
     n -= static_cast<size_t>(w);
   }
@@ -136,15 +143,27 @@ void onFatalSignal(int sig) {
   sigaction(sig, &dfl, nullptr);
 
   const int fd = open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool whole = false;
   if (fd >= 0) {
+    g_writeFailed = 0;
     writeReport(fd, sig);
-    close(fd);
+    // backtrace_symbols_fd reports no failure; the pieces around it would have failed too.
+    whole = g_writeFailed == 0;
+    if (close(fd) != 0) whole = false;
   }
 
   writeStr(STDERR_FILENO, "\n*** Mirelto abgestuerzt: ");
   writeStr(STDERR_FILENO, crash::signalDescription(sig));
-  writeStr(STDERR_FILENO, "\n*** Bericht: ");
-  writeStr(STDERR_FILENO, g_path);
+  // Only a report that is really there is named; the user would look for it in vain otherwise.
+  if (whole) {
+    writeStr(STDERR_FILENO, "\n*** Bericht: ");
+    writeStr(STDERR_FILENO, g_path);
+  } else if (fd >= 0) {
+    writeStr(STDERR_FILENO, "\n*** Bericht unvollstaendig (Datentraeger voll?): ");
+    writeStr(STDERR_FILENO, g_path);
+  } else {
+    writeStr(STDERR_FILENO, "\n*** Kein Bericht: der Datenordner ist nicht beschreibbar");
+  }
   writeStr(STDERR_FILENO, "\n");
 
   // The signal is blocked while its handler runs; unblock it so the re-raised one ends the process

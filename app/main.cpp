@@ -150,7 +150,8 @@ struct Placement {
 
 constexpr int kNoPosition = -1000000;
 
-// The stored geometry, kept on display 0: room is left for window decorations and a top panel.
+// The stored geometry, kept on display 0. The stored position is the frame's corner (see
+// handleWindowEvent), so the usable area's own top edge is low enough for the title bar.
 Placement placeWindow(const store::Settings& s) {
   Placement p{s.windowX, s.windowY, s.windowW, s.windowH};
   const bool unplaced = s.windowX == kNoPosition || s.windowY == kNoPosition;
@@ -163,7 +164,7 @@ Placement placeWindow(const store::Settings& s) {
     p.h = std::min(p.h, b.h - 60);
     if (!unplaced) {
       p.x = s.windowX < b.x ? b.x : std::min(s.windowX, b.x + b.w - p.w);
-      p.y = s.windowY < b.y + 30 ? b.y + 30 : std::min(s.windowY, b.y + b.h - p.h);
+      p.y = s.windowY < b.y ? b.y : std::min(s.windowY, b.y + b.h - p.h);
     }
   }
   if (unplaced) p.x = p.y = SDL_WINDOWPOS_CENTERED;
@@ -252,9 +253,18 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
       // window reports sizes and places that the player never chose.
       const Uint32 flags = SDL_GetWindowFlags(sh.window);
       if (s.fullscreen || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
-      const bool size = e.event == SDL_WINDOWEVENT_SIZE_CHANGED;
-      keep(sh, size ? s.windowW : s.windowX, e.data1);
-      keep(sh, size ? s.windowH : s.windowY, e.data2);
+      if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        keep(sh, s.windowW, e.data1);
+        keep(sh, s.windowH, e.data2);
+        return;
+      }
+      // SDL reports where the client area lies, but a window manager places a window created at
+      // (x, y) with its frame's corner there, title bar included. Keeping the client's corner moved
+      // the window down by a title bar on every start; the frame's corner brings it back exactly.
+      int top = 0, left = 0;
+      if (SDL_GetWindowBordersSize(sh.window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+      keep(sh, s.windowX, e.data1 - left);
+      keep(sh, s.windowY, e.data2 - top);
       return;
     }
     default:
@@ -479,6 +489,8 @@ int main(int argc, char** argv) {
   StartTimes times;
 
   crash::install();
+  // The report goes into the data folder; on a first run it must exist before anything can crash.
+  store::ensureDataDirs();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   installTerminationHandlers();
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
@@ -486,7 +498,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   times.sdl = nowSeconds();
-  store::ensureDataDirs();
   createController();
   applyWindowOptions(argc, argv, settings());
   applyLanguage();

@@ -45,6 +45,7 @@ void Game::updateAttract(Ctx& ctx) {
         autoActive = true;
         attractSection = 1;
         sectionTime = 0;
+        pointsBeforeShow = board.score;
         const int pick = static_cast<int>(std::floor(7 * frand(rng))) % 7;
         startLevel(kShowLevels[pick]);
         autoActive = true;
@@ -56,6 +57,8 @@ void Game::updateAttract(Ctx& ctx) {
       const bool cleared = board.isCleared();
       if (sectionTime >= kPlayTime || cleared) {
         dbg("Vorfuehrung zu Ende (%.1fs, geraeumt=%d)", sectionTime, cleared ? 1 : 0);
+        // What the solver's level paid (a joker's bonus) was nobody's to keep.
+        board.score = pointsBeforeShow;
         backToMenu();
       }
       break;
@@ -67,6 +70,7 @@ void Game::updateAttract(Ctx& ctx) {
 void Game::leaveAttract() {
   if (!attract) return;
   dbg("Vorfuehrung abgebrochen (Eingabe)");
+  if (attractSection == 1) board.score = pointsBeforeShow;
   board.assisted = false;
   attract = false;
   autoActive = false;

@@ -80,6 +80,14 @@ std::pair<int, int> Game::cellUnder(double x, double y) const {
 // [SECTION] Per-frame update
 
 void Game::update(Ctx& ctx) {
+  // A demonstration is only looked at: the click or key that ends it does nothing else, on the
+  // page it ends nor on the menu that follows, down to the release of that click.
+  const bool showing = attract;
+  if (releaseOwed) {
+    if (ctx.in.released || !ctx.in.mouseDown) releaseOwed = false;  // up, or lost outside
+    if (ctx.in.released) ctx.clickTaken = true;
+  }
+  if (showing) ctx.clickTaken = true;
   layout(ctx);
   backdrop.init(ctx.width, ctx.height, std::min(ctx.width, ctx.height) / 160);
   backdrop.update(ctx.dt);
@@ -112,7 +120,10 @@ void Game::update(Ctx& ctx) {
 
   const bool anyKey = !ctx.in.keys.empty();
   // The interrupted frame has been drawn already; the menu shows from the next one.
-  if (attract && (ctx.in.pressed || anyKey)) leaveAttract();
+  if (showing && (ctx.in.pressed || anyKey)) {
+    leaveAttract();
+    if (ctx.in.pressed && (ctx.in.mouseDown || !ctx.in.released)) releaseOwed = true;
+  }
   if (screen == Ready && (ctx.in.pressed || ctx.in.released || anyKey)) idleTime = 0;
 }
 
@@ -130,8 +141,8 @@ void Game::handleKeys(Ctx& ctx) {
         break;
       case Settings: screen = returnScreen; break;
       case Ready: return;
+      case GameOver: endLostGame(); return;
       case Won:
-      case GameOver:
       case Highscores:
       case Help:
       case Trophies: screen = Ready; return;
@@ -161,6 +172,11 @@ void Game::backToMenu() {
   fireworks.stop();
   screen = Ready;
   sound::startMusic(1);
+}
+
+void Game::endLostGame() {
+  board.score = 0;
+  backToMenu();
 }
 
 void Game::openSettings() {

@@ -97,6 +97,8 @@ struct Game {
   bool attract = false;
   int attractSection = 0;  // 0 highscores, 2 trophies, 1 the solver playing
   double sectionTime = 0;
+  int pointsBeforeShow = 0;  // the player's points when the solver's level began, theirs again after
+  bool releaseOwed = false;  // the press that ended the demonstration has not come up yet
 
   // The program's one controller. Tests may construct their own; construction reads the
   // settings from the data folder.
@@ -114,6 +116,8 @@ struct Game {
   std::pair<int, int> cellUnder(double x, double y) const;
   void handleKeys(Ctx& ctx);
   void backToMenu();
+  // The lost game is over: its points are gone and the menu shows (game-over's back, Escape).
+  void endLostGame();
   void openSettings();
   void persistSettings();
   const mi::Stone* held() const;

@@ -264,9 +264,11 @@ void Game::updatePlaying(Ctx& ctx) {
         endLevelLost(false);
       } else if (dominoes.size() > 2) {
         const int score = board.score;
+        const bool assisted = board.assisted;  // bought (or the demonstration), not the free solver
         startLevel(level);
         board.score = score;
-        board.assisted = autoActive = autoPaid = true;
+        autoActive = autoPaid = true;
+        board.assisted = assisted || attract;
       } else {
         // The solver must not hang on a lone pair it cannot match: take them off by force.
         for (mi::Stone* s : dominoes) {

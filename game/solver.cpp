@@ -204,12 +204,13 @@ void Game::autoSolveStep() {
     dbg("Selbstloeser steckt fest \u2014 Level %d neu", level);
     autoStallTime = 0;
     // startLevel switches the solver off and forgets the payment; a solver the player bought (or
-    // the free one) must go on playing the new board, as after the stuck-board restart.
-    const bool paid = autoPaid;
+    // the free one) must go on playing the new board, as after the stuck-board restart. Only a
+    // bought solver (or the demonstration) made the level score nothing; the free one scores on.
+    const bool paid = autoPaid, assisted = board.assisted;
     startLevel(level);
     autoActive = true;
     autoPaid = paid;
-    board.assisted = true;
+    board.assisted = assisted || attract;
   }
 }
 

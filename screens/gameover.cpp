@@ -137,8 +137,7 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
   }
   if (priceButton(ctx, nextRect(), i18n::tr("gameover.backToStart"), 0, 0x555566, 0x777788,
                   nextAngle())) {
-    game.board.score = 0;
-    game.backToMenu();
+    game.endLostGame();
   }
 }
 

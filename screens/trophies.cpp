@@ -97,16 +97,19 @@ void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive) {
   const double x = (W - bw) / 2;
   const double y0 = (portrait ? 0.7 : 0.62) * H;
 
-  // A new game starts with empty pockets, whichever level it starts from.
-  if (ui::button(ctx, {x, y0, bw, bh}, i18n::tr("trophies.fromStart"),
-                 levelButtonStyle(0x4caf50, 0x66bb6a, u))) {
+  // A new game starts with empty pockets, whichever level it starts from. Over the idle menu the
+  // page is only shown: a tap there ends the demonstration and must not wipe the points.
+  ui::ButtonStyle fromStart = levelButtonStyle(0x4caf50, 0x66bb6a, u);
+  ui::ButtonStyle next = levelButtonStyle(0x1565c0, 0x42a5f5, u);
+  fromStart.disabled = next.disabled = !interactive;
+  if (ui::button(ctx, {x, y0, bw, bh}, i18n::tr("trophies.fromStart"), fromStart)) {
     game.board.score = 0;
     game.startLevel(1);
     return;
   }
   if (top > 1 && ui::button(ctx, {x, y0 + bh + 6 * u, bw, bh},
                             i18n::tr("trophies.continueFormat", {{"a", std::to_string(top)}}),
-                            levelButtonStyle(0x1565c0, 0x42a5f5, u))) {
+                            next)) {
     game.board.score = 0;
     game.startLevel(top);
     return;

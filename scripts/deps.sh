@@ -12,6 +12,7 @@ mirelto_test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libx11-dev clang libclang-rt-14-dev
   desktop-file-utils appstream groff-base man-db file dpkg-dev
+  openbox
 )
 
 mirelto_install() {

@@ -94,7 +94,10 @@ double slider(Ctx& ctx, const Rect& rect, double value, unsigned fillColour, uns
 
   const double g = 4.5 * u;
   const Rect grab{rect.x - g, rect.y - g, rect.w + 2 * g, rect.h + 2 * g};
-  if (ctx.in.mouseDown && grab.contains(ctx.in.mouseX, ctx.in.mouseY) && rect.w > 0) {
+  // A press counts as much as a held button: a touchpad tap brings press and release in one
+  // frame, and the button is up again when the frame looks at it.
+  const bool down = ctx.in.mouseDown || ctx.in.pressed;
+  if (down && grab.contains(ctx.in.mouseX, ctx.in.mouseY) && rect.w > 0) {
     // Holding the knob owns this frame's click, so a release over a button beneath does nothing.
     ctx.clickTaken = true;
     return std::clamp((ctx.in.mouseX - rect.x) / rect.w, 0.0, 1.0);

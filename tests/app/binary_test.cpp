@@ -1,4 +1,5 @@
 // The game binary itself: command line, window placement, settings on exit, signals, F11, Ctrl+Q.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 
 #include "store/json.h"
 #include "tests/app/child.h"
+#include "tests/app/framed_window.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -163,8 +166,10 @@ TEST_F(GameWindow, OpensAtStoredGeometryKeptOnTheDisplay) {
        {(kScreenW - kCentredW) / 2, (kScreenH - kCentredH) / 2, kCentredW, kCentredH}},
       {"too large for the display, x undefined: clamped and centred",
        R"({"windowW":3000,"windowH":2000,"windowX":-1000000,"windowY":300})", {10, 30, 1900, 1020}},
-      {"left of and above the display", R"({"windowW":800,"windowH":600,"windowX":-5000,"windowY":10})",
-       {0, 30, 800, 600}},
+      {"left of and above the display", R"({"windowW":800,"windowH":600,"windowX":-5000,"windowY":-10})",
+       {0, 0, 800, 600}},
+      {"at the top edge: kept there", R"({"windowW":800,"windowH":600,"windowX":40,"windowY":0})",
+       {40, 0, 800, 600}},
       {"right of and below the display", R"({"windowW":800,"windowH":600,"windowX":5000,"windowY":5000})",
        {kScreenW - 800, kScreenH - 600, 800, 600}},
       {"inside: kept as stored", R"({"windowW":700,"windowH":500,"windowX":123,"windowY":234})",
@@ -212,6 +217,56 @@ TEST_F(GameWindow, TerminationSignalSavesSettingsWithSortedKeys) {
   EXPECT_EQ(settingsText(),
             R"({"fullscreen":false,"language":"de","maximized":false,"musicVolume":0.34999999999999998,)"
             R"("sfxVolume":0.25,"windowH":600,"windowW":800,"windowX":100,"windowY":200})");
+}
+
+// A window manager puts a frame with a title bar around the window: SDL reports where the client
+// area lies, while a position asked of the manager places the frame. Start after start, the window
+// must come back exactly where it was, not one title bar lower each time.
+TEST_F(GameWindow, UnderAWindowManagerComesBackExactlyWhereItWas) {
+  const std::string home = tmp_.path() + "/wm";
+  std::filesystem::create_directories(home);
+  std::string openbox = apptest::shell("command -v openbox");
+  openbox = openbox.substr(0, openbox.find('\n'));
+  ASSERT_FALSE(openbox.empty()) << "openbox is one of the test packages (scripts/deps.sh)";
+  apptest::Child wm({openbox}, {"HOME=" + home, "XDG_CONFIG_HOME=" + home, "XDG_CACHE_HOME=" + home}, home);
+  ASSERT_TRUE(apptest::waitUntil(30, apptest::windowManagerRuns)) << wm.err();
+  struct Case {
+    const char* name;
+    int x, y;
+  } cases[] = {{"in the middle", 200, 150}, {"frame at the top edge", 40, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storeSettings(R"({"windowW":800,"windowH":600,"windowX":)" + std::to_string(c.x) + R"(,"windowY":)" +
+                  std::to_string(c.y) + "}");
+    const std::string stored = R"("windowX":)" + std::to_string(c.x) + R"(,"windowY":)" + std::to_string(c.y) + "}";
+    apptest::Framed first;
+    for (int run = 0; run < 4; ++run) {
+      SCOPED_TRACE(run);
+      auto game = start();
+      const std::string id = waitForWindow(*game);
+      ASSERT_FALSE(id.empty()) << game->err();
+      // Framed, and no longer moving: the same answer twice, a tenth of a second apart.
+      apptest::Framed now, before;
+      apptest::waitUntil(20, [&] {
+        before = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        now = apptest::framedWindow(id);
+        return now.top > 0 && now == before;
+      });
+      ASSERT_GT(now.top, 0) << now;  // a title bar: the manager framed the window
+      if (run == 0) {
+        // The frame's corner lies where the settings say.
+        EXPECT_EQ(now.x - now.left, c.x) << now;
+        EXPECT_EQ(now.y - now.top, c.y) << now;
+        first = now;
+      } else {
+        EXPECT_EQ(now, first);
+      }
+      game->signal(SIGTERM);
+      expectExitZero(*game);
+      EXPECT_NE(settingsText().find(stored), std::string::npos) << settingsText();
+    }
+  }
 }
 
 TEST_F(GameWindow, LastWindowOptionWinsAndIsStored) {

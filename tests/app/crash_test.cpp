@@ -125,19 +125,54 @@ TEST(CrashReporter, UnlistedSignalIsNotReported) {
   EXPECT_EQ(child.err().find("abgestuerzt"), std::string::npos);
 }
 
-TEST(CrashReporter, UnwritableFolderStillPrintsBothLines) {
+TEST(CrashReporter, NamesTheReportOnlyWhenItWasWrittenWhole) {
+  struct Case {
+    const char* what;
+    bool blocked;  // the data home lies below a plain file: nothing can be created there
+    const char* line;
+  } cases[] = {
+      {"unwritable folder", true, "\n*** Kein Bericht: der Datenordner ist nicht beschreibbar\n"},
+      {"full disk", false, "\n*** Bericht unvollstaendig (Datentraeger voll?): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    apptest::TempDir tmp;
+    std::string home = tmp.path() + "/data";
+    if (c.blocked) {
+      home = tmp.path() + "/file";
+      apptest::writeFile(home, "");
+    } else {
+      // Opens like any file, and every write to it fails with "no space left on device".
+      std::filesystem::create_directories(home + "/Mirelto");
+      std::filesystem::create_symlink("/dev/full", home + "/Mirelto/crash.txt");
+    }
+    const std::string path = home + "/Mirelto/crash.txt";
+    apptest::Child child({kProbe, "null"}, {"XDG_DATA_HOME=" + home}, tmp.path());
+    const int status = child.wait(20);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const std::string err = child.err();
+    EXPECT_NE(err.find("\n*** Mirelto abgestuerzt: SIGSEGV (ungültiger Speicherzugriff)" + std::string(c.line)),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("*** Bericht: "), std::string::npos) << err;
+    if (!c.blocked) {
+      EXPECT_NE(err.find(c.line + path + "\n"), std::string::npos) << err;
+    }
+  }
+}
+
+// On a first run the data folder does not exist yet; the game makes it before it starts SDL, so
+// that a crash in SDL's own start-up (here: a video driver that is not there) finds it.
+TEST(CrashReporter, TheGameMakesTheDataFolderBeforeAnythingCanCrash) {
   apptest::TempDir tmp;
-  // A data home below a plain file cannot be created, not even by root.
-  const std::string blocked = tmp.path() + "/file";
-  apptest::writeFile(blocked, "");
-  apptest::Child child({kProbe, "null"}, {"XDG_DATA_HOME=" + blocked}, tmp.path());
-  const int status = child.wait(20);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-  EXPECT_NE(child.err().find("\n*** Mirelto abgestuerzt: SIGSEGV (ungültiger Speicherzugriff)\n*** Bericht: " +
-                             blocked + "/Mirelto/crash.txt\n"),
-            std::string::npos)
-      << child.err();
+  apptest::Child game({kGame}, {"XDG_DATA_HOME=" + tmp.path() + "/fresh", "SDL_VIDEODRIVER=none-such"},
+                      tmp.path());
+  const int status = game.wait(30);
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << game.err();
+  EXPECT_EQ(WEXITSTATUS(status), 1) << game.err();
+  EXPECT_NE(game.err().find("SDL_Init"), std::string::npos) << game.err();
+  EXPECT_TRUE(std::filesystem::is_directory(tmp.path() + "/fresh/Mirelto"));
 }
 
 // The game installs the reporter before anything else; a fault sent from outside while the frame

@@ -134,5 +134,30 @@ TEST_F(Demonstration, TheSolverScoresNothingAndShowsNoTexts) {
   EXPECT_TRUE(game->board.score == 0 || game->board.score % 500 == 0);  // only joker bonuses
 }
 
+TEST_F(Demonstration, LeavesThePlayersPointsAsItFoundThem) {
+  // The solver's level comes down to a lone joker: the stuck board pays its +500, which belongs
+  // to nobody. Whether the demonstration plays out or is interrupted, the points are the player's.
+  for (bool interrupted : {false, true}) {
+    SCOPED_TRACE(interrupted ? "interrupted" : "played out");
+    game->backToMenu();
+    game->board.score = 345;
+    idleFor(40);
+    ASSERT_TRUE(game->attract);
+    ASSERT_EQ(game->attractSection, 1);
+    const double played = game->sectionTime;
+    playPicture({"a1 a2 .."}, "joker:a");
+    game->board.score = 345;
+    game->autoActive = game->board.assisted = true;
+    game->sectionTime = played;
+    for (int i = 0; i < 100 && game->board.score == 345; ++i) frame({}, kStep);
+    ASSERT_EQ(game->board.score, 845);
+    if (interrupted) frame(key('x'), kStep);
+    for (int i = 0; i < 100 && game->attract; ++i) frame({}, kStep);
+    EXPECT_FALSE(game->attract);
+    EXPECT_EQ(game->screen, Game::Ready);
+    EXPECT_EQ(game->board.score, 345);
+  }
+}
+
 }  // namespace
 }  // namespace gametest

@@ -193,6 +193,16 @@ TEST_F(GameTest, TheAutoplayVariableMakesTheSolverFreeAndScoring) {
   EXPECT_EQ(runCommand("env -u MIRELTO_AUTOPLAY " + env + probe), "active=0 paid=0 assisted=0 score=0\n");
 }
 
+TEST_F(GameTest, TheSolversRestartsKeepAFreeSolverScoring) {
+  // Bought, the restarted level scores nothing as before; free, it goes on scoring.
+  const std::string probe = std::string(MIRELTO_BINARY_DIR) + "/tests/game/game_probe restarts 2>/dev/null";
+  const std::string env = "XDG_DATA_HOME=" + dataFolder() + " ";
+  EXPECT_EQ(runCommand("env -u MIRELTO_AUTOPLAY " + env + probe),
+            "stall active=1 assisted=1 fresh=1\nstuck active=1 assisted=1 fresh=1\n");
+  EXPECT_EQ(runCommand("env MIRELTO_AUTOPLAY=1 " + env + probe),
+            "stall active=1 assisted=0 fresh=1\nstuck active=1 assisted=0 fresh=1\n");
+}
+
 TEST_F(GameTest, PausingDropsTheHeldStoneAndStopsTheMusic) {
   playPicture(kBoard);
   frame(press(cx(0), cy(0)));

@@ -384,7 +384,7 @@ TEST_F(GameTest, StuckRules) {
 TEST_F(GameTest, ASolverStuckWithManyDominoesRestartsTheLevelKeepingThePoints) {
   game->layout(ctx);
   game->startLevel(2);
-  game->autoActive = true;
+  game->autoActive = game->board.assisted = true;  // a bought solver
   game->autoTimer = 100;
   game->board.score = 333;
   game->board.stack.clear();

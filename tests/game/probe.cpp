@@ -2,12 +2,34 @@
 // is on and whether the solver is free, so those cases need a process of their own.
 //   game_probe log        12 seconds of an idle menu; the log goes to standard error
 //   game_probe autoplay   switches the solver on with 0 points and prints the result
+//   game_probe restarts   switches the solver on with 1000 points, lets it restart a level by
+//                         stalling and by a stuck board, and prints what each restart left
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "ui/ctx.h"
 #include "game/game.h"
+
+namespace {
+
+// A level where no two stones can ever match, with nothing left in the stack and nothing moving.
+void unmatchable(ui::Game& game) {
+  int k = 0;
+  for (const auto& s : game.board.stones) {
+    s->pips = {10 * k + 1, 10 * k + 2};
+    s->dropTime = s->dropDelay = 0;
+    ++k;
+  }
+  game.board.stack.clear();
+}
+
+void report(const char* what, const ui::Game& game) {
+  std::printf("%s active=%d assisted=%d fresh=%d\n", what, game.autoActive, game.board.assisted,
+              game.board.stones[0]->pips[0] < 7);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -30,6 +52,20 @@ int main(int argc, char** argv) {
     game.toggleAuto();
     std::printf("active=%d paid=%d assisted=%d score=%d\n", game.autoActive, game.autoPaid, game.board.assisted,
                 game.board.score);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "restarts") == 0) {
+    game.layout(ctx);
+    game.startLevel(2);
+    game.board.score = 1000;
+    game.toggleAuto();
+    unmatchable(game);
+    for (int i = 0; i < 34; ++i) game.autoSolveStep();
+    report("stall", game);
+    unmatchable(game);
+    game.undoGrace = 0;
+    game.updatePlaying(ctx);
+    report("stuck", game);
     return 0;
   }
   return 2;

@@ -93,21 +93,31 @@ TEST_F(GameTest, GridConversions) {
 struct EscapeCase {
   Game::Screen from;
   Game::Screen to;
+  bool likeBackButton;  // the lost game's screen: Escape ends the game as its back button does
 };
 
 TEST_F(GameTest, EscapeLeavesEachScreen) {
   const EscapeCase cases[] = {
-      {Game::Ready, Game::Ready},     {Game::Won, Game::Ready},        {Game::GameOver, Game::Ready},
-      {Game::Highscores, Game::Ready}, {Game::Help, Game::Ready},      {Game::Trophies, Game::Ready},
+      {Game::Ready, Game::Ready, false},      {Game::Won, Game::Ready, false},
+      {Game::GameOver, Game::Ready, true},    {Game::Highscores, Game::Ready, false},
+      {Game::Help, Game::Ready, false},       {Game::Trophies, Game::Ready, false},
   };
   for (const EscapeCase& c : cases) {
     game->screen = c.from;
+    game->board.score = 750;
     game->fireworks.start(100);
     clearSounds();
     frame(key(27));
     EXPECT_EQ(game->screen, c.to) << c.from;
-    EXPECT_TRUE(sounds.empty()) << c.from;  // no music starts
-    EXPECT_TRUE(game->fireworks.active) << c.from;
+    if (c.likeBackButton) {
+      // Keeping the lost game's points would let Escape and a new game pile them up for ever.
+      EXPECT_EQ(game->board.score, 0) << c.from;
+      EXPECT_EQ(musicStarts(1), 1) << c.from;
+    } else {
+      EXPECT_EQ(game->board.score, 750) << c.from;
+      EXPECT_TRUE(sounds.empty()) << c.from;  // no music starts
+      EXPECT_TRUE(game->fireworks.active) << c.from;
+    }
   }
   frame();
   game->openSettings();

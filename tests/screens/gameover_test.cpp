@@ -8,6 +8,7 @@
 namespace {
 
 using screentest::ScreenTest;
+using screentest::key;
 using ui::Game;
 
 enum class Way { Undo, Retry, Back };
@@ -81,11 +82,17 @@ TEST_F(GameOver, OffersTheWaysThePointsAndHistoryAllow) {
   }
 }
 
-TEST_F(GameOver, BackToTheMenuClearsThePoints) {
-  lose(30, false, false);
-  click(slot(0));
-  EXPECT_EQ(game->screen, Game::Ready);
-  EXPECT_EQ(game->board.score, 0);
+TEST_F(GameOver, BackToTheMenuClearsThePointsByButtonOrEscape) {
+  for (bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "escape" : "back button");
+    lose(30, false, false);
+    if (escape)
+      frame(key(27));
+    else
+      click(slot(0));
+    EXPECT_EQ(game->screen, Game::Ready);
+    EXPECT_EQ(game->board.score, 0);
+  }
 }
 
 TEST_F(GameOver, UndoAfterATimeOutPlaysOnWithoutAClock) {

@@ -8,6 +8,7 @@
 
 namespace {
 
+using screentest::pointer;
 using screentest::ScreenTest;
 using ui::Game;
 
@@ -130,6 +131,112 @@ TEST_F(Menu, GearBrightensUnderThePointer) {
   const uint32_t hover = rgb(cx + 3 * u, cy);
   EXPECT_TRUE(screentest::near(idle, 0xaaaacc)) << std::hex << idle;
   EXPECT_TRUE(screentest::near(hover, 0xffffff)) << std::hex << hover;
+}
+
+// Where the demonstration is shown: its two menu pages, or the solver's level.
+void showDemonstration(Game& game, int section) {
+  game.screen = Game::Ready;
+  game.attract = true;
+  game.attractSection = section;
+  game.sectionTime = 0;
+}
+
+TEST_F(Menu, ATapOnADemonstrationOnlyEndsIt) {
+  store::saveMaxLevel(20);  // the trophies page shows both level buttons
+  const double u = unit();
+  const double bw = std::min(120 * u, W - 20 * u), bh = 11 * u;
+  const ui::Rect fromStart{(W - bw) / 2, 0.62 * H, bw, bh};
+  const ui::Rect next{fromStart.x, fromStart.y + bh + 6 * u, bw, bh};
+  const ui::Rect pause{W - 11 * u, 39 * u, 8 * u, 8 * u};
+  const ui::Rect back{(W - 40 * u) / 2, H - 20 * u, 40 * u, 12 * u};
+  struct Case {
+    const char* what;
+    int section;
+    ui::Rect where;
+  };
+  const Case cases[] = {
+      {"from start on the trophies", 2, fromStart},
+      {"continue on the trophies", 2, next},
+      {"back button's place on the highscores", 0, back},
+      {"pause button of the solver's level", 1, pause},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->backToMenu();
+    game->board.score = 345;
+    if (c.section == 1) {
+      showDemonstration(*game, 2);
+      game->sectionTime = 10;
+      frame();
+      ASSERT_EQ(game->screen, Game::Playing);
+      settleLevel();
+    } else {
+      showDemonstration(*game, c.section);
+    }
+    if (c.section == 2) {
+      frame();
+      savePicture("demo-trophies-1280x720");  // the level buttons are shown, only not working
+    }
+    const int level = game->level;
+    click(c.where);
+    EXPECT_FALSE(game->attract);
+    EXPECT_EQ(game->screen, Game::Ready);
+    EXPECT_EQ(game->board.score, 345);
+    EXPECT_EQ(game->level, level);
+    EXPECT_FALSE(game->paused);
+  }
+}
+
+TEST_F(Menu, TheReleaseOfTheClickThatEndedADemonstrationDoesNothing) {
+  const MenuLayout m = menuLayout(W, H);
+  struct Case {
+    const char* what;
+    int section;
+    ui::Rect where;
+  };
+  const Case cases[] = {
+      {"new game under the highscores", 0, m.newGame},
+      {"help under the trophies", 2, m.help},
+      {"gear under the solver's level", 1, m.gear},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game->backToMenu();
+    if (c.section == 1) {
+      showDemonstration(*game, 2);
+      game->sectionTime = 10;
+      frame();
+      ASSERT_EQ(game->screen, Game::Playing);
+    } else {
+      showDemonstration(*game, c.section);
+    }
+    const double x = c.where.x + c.where.w / 2, y = c.where.y + c.where.h / 2;
+    ui::Input down = pointer(x, y, true);
+    down.pressed = true;
+    frame(down);
+    EXPECT_FALSE(game->attract);
+    frame(pointer(x, y, true));  // still held while the menu shows
+    ui::Input up = pointer(x, y);
+    up.released = true;
+    frame(up);
+    EXPECT_EQ(game->screen, Game::Ready);
+    EXPECT_EQ(game->returnScreen, Game::Ready);
+    // The next click is the player's own again.
+    click(c.where);
+    EXPECT_NE(game->screen, Game::Ready);
+  }
+}
+
+TEST_F(Menu, AReleaseLostOutsideTheWindowOwesTheMenuNothing) {
+  const MenuLayout m = menuLayout(W, H);
+  showDemonstration(*game, 0);
+  ui::Input down = pointer(10, 10, true);
+  down.pressed = true;
+  frame(down);
+  ASSERT_FALSE(game->attract);
+  frame(pointer(10, 10));  // the button came up where the window never heard of it
+  click(m.help);
+  EXPECT_EQ(game->screen, Game::Help);
 }
 
 }  // namespace

@@ -128,25 +128,33 @@ TEST_F(PageTest, TrophiesBelowLevelTenHaveNoContinueButton) {
   EXPECT_EQ(game->screen, ui::Game::Ready);
 }
 
-TEST_F(PageTest, TrophiesOverTheMenuStillStartGamesButHaveNoBackButton) {
+TEST_F(PageTest, TrophiesOverTheMenuAreOnlyShown) {
+  // Drawn by the idle menu for onlookers: the level buttons are there to be seen, and a tap on
+  // them must not start a game or wipe the player's points; there is no back button either.
   pagetest::writeMaxLevel(20);
   open(ui::Game::Ready);
+  game->board.score = 4321;
   auto clickOnce = [&](double x, double y) {
     ui::Ctx& ctx = harness->begin();
     ctx.in.mouseX = x;
     ctx.in.mouseY = y;
+    ctx.in.pressed = true;
     ctx.in.released = true;
     screens::drawTrophies(*game, ctx, false);
     const bool taken = ctx.clickTaken;
     harness->end();
     return taken;
   };
-  EXPECT_FALSE(clickOnce(0.5 * W(), H() - 14 * u()));
-  EXPECT_EQ(game->screen, ui::Game::Ready);
   const Buttons b = buttons(W(), H());
-  EXPECT_TRUE(clickOnce(b.next.x + b.next.w / 2, b.next.y + b.next.h / 2));
-  EXPECT_EQ(game->screen, ui::Game::Playing);
-  EXPECT_EQ(game->level, 20);
+  for (const ui::Rect& r : {b.fromStart, b.next, ui::Rect{0.5 * W() - u(), H() - 14 * u(), 2 * u(), 2 * u()}}) {
+    SCOPED_TRACE(r.y);
+    EXPECT_FALSE(clickOnce(r.x + r.w / 2, r.y + r.h / 2));
+    EXPECT_EQ(game->screen, ui::Game::Ready);
+    EXPECT_EQ(game->board.score, 4321);
+  }
+  // Both level buttons are still drawn.
+  EXPECT_LT(pagetest::colourDistance(pixel(b.next.x + 2 * u(), b.next.y + b.next.h / 2), 0x1565c0), 8);
+  EXPECT_LT(pagetest::colourDistance(pixel(b.fromStart.x + 2 * u(), b.fromStart.y + b.fromStart.h / 2), 0x4caf50), 8);
 }
 
 }  // namespace

@@ -158,6 +158,55 @@ TEST_F(WidgetFrame, SliderFollowsAHeldButtonAndClampsAtItsEnds) {
   }
 }
 
+TEST_F(WidgetFrame, APressOnTheSliderSetsItHeldOrNot) {
+  // A touchpad tap puts press and release into one frame, and the button is up again by the time
+  // the frame looks at it.
+  struct Case {
+    const char* name;
+    double x;
+    bool pressed, down, released;
+    double expected;
+    bool takesClick;
+  };
+  const Case cases[] = {
+      {"tap on the track", 150, true, false, true, 0.25, true},
+      {"tap in the grab zone past the end", 310, true, false, true, 1.0, true},
+      {"press whose button is up at frame time", 250, true, false, false, 0.75, true},
+      {"tap outside the grab zone", 320, true, false, true, 0.3, false},
+      {"the release that ends a drag", 150, false, false, true, 0.3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.ctx.in.mouseX = c.x;
+    h.ctx.in.mouseY = 205;
+    h.ctx.in.pressed = c.pressed;
+    h.ctx.in.mouseDown = c.down;
+    h.ctx.in.released = c.released;
+    ui::Ctx& ctx = h.begin();
+    EXPECT_DOUBLE_EQ(ui::slider(ctx, {100, 200, 200, 10}, 0.3, 0x4caf50, 0x2e7d32), c.expected);
+    EXPECT_EQ(ctx.clickTaken, c.takesClick);
+    h.end();
+  }
+}
+
+TEST_F(WidgetFrame, ButtonsAnswerAPressAndReleaseInOneFrame) {
+  // The same tap on every kind of button: each reports it once and takes it.
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    const double u = 3;
+    const ui::Rect back{(800 - 40 * u) / 2, 480 - 20 * u, 40 * u, 12 * u};
+    const ui::Rect r = kind == 2 ? back : ui::Rect{100, 100, 150, 40};
+    ui::Ctx& ctx = clickAt(r.x + r.w / 2, r.y + r.h / 2);
+    bool clicked = false;
+    if (kind == 0) clicked = ui::button(ctx, r, "OK", plain());
+    if (kind == 1) clicked = ui::costButton(ctx, r, "UNDO", 50, true, 0x1565c0, 3.5, true);
+    if (kind == 2) clicked = ui::backButton(ctx);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(ctx.clickTaken);
+    h.end();
+  }
+}
+
 TEST_F(WidgetFrame, SliderDrawsAValueOutsideZeroToOneAtTheNearestEnd) {
   ui::Ctx& ctx = h.begin();
   EXPECT_DOUBLE_EQ(ui::slider(ctx, {100, 200, 200, 10}, 1.7, 0x00ff00, 0xff0000), 1.7);
