@@ -29,6 +29,9 @@ void Game::performUndo() {
     undoGrace = 5.0;
     board.score = std::max(0, points - kUndoPrice);
     sound::play(audio::Sfx::Rotate);
+    // The game-over screen's undo takes the loss back: the level goes on and counts at its real end.
+    if (screen == GameOver) reopenTally();
+    countHelp(store::HelpUndo, kUndoPrice);
   }
 }
 
@@ -41,13 +44,17 @@ void Game::performHint() {
   hintIdB = b;
   hintTime = 3.0;
   sound::play(audio::Sfx::Pick);
+  countHelp(store::HelpHint, kHintPrice);
 }
 
 void Game::performRetry() {
   if (board.score < kRetryPrice) return;
   const int points = board.score;
+  // Giving up the level being played; after a loss that level has been counted already.
+  closeTally(LevelEnd::GivenUp);
   startLevel(level);
   board.score = points - kRetryPrice;
+  countHelp(store::HelpRetry, kRetryPrice);
 }
 
 void Game::performBuyTime() {
@@ -55,6 +62,7 @@ void Game::performBuyTime() {
   board.score -= kTimePrice;
   timeLeft += 10;
   timeTotal += 10;
+  countHelp(store::HelpTime, kTimePrice);
   addToken(0.5 * viewW, 0.75 * viewH, "+10s", 0x4caf50, 1.2);
 }
 
@@ -64,10 +72,12 @@ void Game::performWater() {
     if (s->dynamite && s->fuseLeft > 0) burning.push_back(s.get());
   if (burning.empty() || board.score < kWaterPrice) return;
   board.score -= kWaterPrice;
+  countHelp(store::HelpWater, kWaterPrice);
   if (burning.size() == 1) {
     burning[0]->dynamite = false;
     burning[0]->fuseLeft = 0;
     sound::play(audio::Sfx::Drop);
+    if (counting()) ++tally.fusesPutOut;
   } else {
     // The player's next click on a stone decides which fuse; paid either way.
     waterAiming = true;
@@ -85,6 +95,8 @@ void Game::toggleAuto() {
   autoTimer = 0;
   if (freePlay) {
     autoActive = autoPaid = true;
+    // What the free solver plays is no result of the player's: the level will count for nothing.
+    if (counting()) tally.freeSolver = true;
   } else if (autoPaid) {
     autoActive = true;
     board.assisted = true;
@@ -92,6 +104,7 @@ void Game::toggleAuto() {
     board.assisted = true;
     board.score -= kSolverPrice;
     autoActive = autoPaid = true;
+    countHelp(store::HelpSolver, kSolverPrice);
   }
 }
 

@@ -101,14 +101,14 @@ void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive) {
   if (ui::button(ctx, {x, y0, bw, bh}, i18n::tr("trophies.fromStart"),
                  levelButtonStyle(0x4caf50, 0x66bb6a, u))) {
     game.board.score = 0;
-    game.startLevel(1);
+    game.startGame(1);
     return;
   }
   if (top > 1 && ui::button(ctx, {x, y0 + bh + 6 * u, bw, bh},
                             i18n::tr("trophies.continueFormat", {{"a", std::to_string(top)}}),
                             levelButtonStyle(0x1565c0, 0x42a5f5, u))) {
     game.board.score = 0;
-    game.startLevel(top);
+    game.startGame(top);
     return;
   }
   if (interactive && ui::backButton(ctx)) game.screen = ui::Game::Ready;
