@@ -50,11 +50,16 @@ void Game::performHint() {
 void Game::performRetry() {
   if (board.score < kRetryPrice) return;
   const int points = board.score;
-  // Giving up the level being played; after a loss that level has been counted already.
-  closeTally(LevelEnd::GivenUp);
+  // Bought in the level it gives up; after a loss that level is counted already, and the
+  // purchase goes with the level it starts.
+  const bool givingUp = counting();
+  if (givingUp) {
+    countHelp(store::HelpRetry, kRetryPrice);
+    closeTally(LevelEnd::GivenUp);
+  }
   startLevel(level);
   board.score = points - kRetryPrice;
-  countHelp(store::HelpRetry, kRetryPrice);
+  if (!givingUp) countHelp(store::HelpRetry, kRetryPrice);
 }
 
 void Game::performBuyTime() {

@@ -65,7 +65,7 @@ void Game::closeTally(LevelEnd end) {
     if (end == LevelEnd::Won) {
       row->won = addCapped(row->won, 1);
       // The bought solver plays with the clock stopped: its moves and time are not the player's.
-      if (!board.assisted) {
+      if (t.helps[store::HelpSolver].bought == 0) {
         const int seconds = static_cast<int>(std::max(0.0, timeLeft));
         row->fewestMoves = row->fewestMoves < 0 ? board.moves : std::min(row->fewestMoves, board.moves);
         row->mostTimeLeft = std::max(row->mostTimeLeft, seconds);
