@@ -85,7 +85,7 @@ const Entry kEntries_fr[kEntryCount] = {
     {"statistics.longestChain", "Plus longue chaîne"},
     {"statistics.lostStuck", "Perdus, plus de coup"},
     {"statistics.lostTime", "Perdus, temps écoulé"},
-    {"statistics.mostTime", "PLUS DE TEMPS RESTANT"},
+    {"statistics.mostTime", "TEMPS RESTANT MAX"},
     {"statistics.playTime", "Temps de jeu"},
     {"statistics.played", "JOUÉS"},
     {"statistics.reset", "RÉINITIALISER"},

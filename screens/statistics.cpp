@@ -135,35 +135,43 @@ void drawTotals(cairo_t* cr, const store::Stats& s, const Column& c, double pitc
 
 // [SECTION] Tables
 
+// A table's columns: centres and widths as fractions of the column's width.
+struct TableColumn {
+  double x, w;
+  const char* key;  // the header, none when null
+};
+
 // A header row in gold over a thin gold rule; returns the top of the first row.
-double drawHeader(cairo_t* cr, const Column& c, double y, double pitch, const double* xs, const char* const* keys,
-                  int n, double u) {
+double drawHeader(cairo_t* cr, const Column& c, double y, double pitch, const TableColumn* cols, int n, double u) {
   for (int i = 0; i < n; ++i) {
-    if (!keys[i]) continue;
+    const char* key = cols[i].key;
+    if (!key) continue;
     ui::TextStyle st = style(3.6 * u, kGold, true);
-    // Each header keeps to its column's share of the width.
-    st.maxWidth = (i == 0 ? 0.3 : 0.2) * c.w;
+    // Each header keeps to its own column: long words shrink rather than meet their neighbours.
+    st.maxWidth = 0.9 * cols[i].w * c.w;
     st.minScale = 0.5;
-    ui::drawTextCentered(cr, c.x + xs[i] * c.w, y + pitch / 2, i18n::tr(keys[i]), st);
+    ui::drawTextCentered(cr, c.x + cols[i].x * c.w, y + pitch / 2, i18n::tr(key), st);
   }
   ui::fillRect(cr, {c.x, y + pitch - 0.5 * u, c.w, 0.5 * u}, kGold, 0.31);
   return y + pitch;
 }
 
 double drawHelps(cairo_t* cr, const store::Stats& s, const Column& c, double pitch, double u) {
-  static constexpr double kXs[3] = {0.18, 0.62, 0.86};
-  static constexpr const char* kKeys[3] = {nullptr, "statistics.bought", "statistics.spent"};
+  static constexpr TableColumn kCols[3] = {
+      {0.18, 0.36, nullptr}, {0.62, 0.22, "statistics.bought"}, {0.86, 0.22, "statistics.spent"}};
   static constexpr const char* kNames[store::kHelpCount] = {"hud.undo", "hud.hint", "hud.retry",
                                                            "hud.time", "hud.water", "hud.auto"};
-  double y = drawHeader(cr, c, c.y, pitch, kXs, kKeys, 3, u);
+  double y = drawHeader(cr, c, c.y, pitch, kCols, 3, u);
   const double size = std::min(4 * u, 0.7 * pitch);
   for (int h = 0; h < store::kHelpCount; ++h, y += pitch) {
     if (h % 2 == 0) ui::fillRect(cr, {c.x, y, c.w, pitch}, 0xffffff, 0.03);
     ui::TextStyle name = style(size, kLabel, true);
     name.maxWidth = 0.45 * c.w;
     textAt(cr, c.x + u, y + pitch / 2, i18n::tr(kNames[h]), name);
-    ui::drawTextCentered(cr, c.x + kXs[1] * c.w, y + pitch / 2, count(s.helps[h].bought), style(size, kValue, true));
-    ui::drawTextCentered(cr, c.x + kXs[2] * c.w, y + pitch / 2, count(s.helps[h].points), style(size, kGold, true));
+    ui::drawTextCentered(cr, c.x + kCols[1].x * c.w, y + pitch / 2, count(s.helps[h].bought),
+                         style(size, kValue, true));
+    ui::drawTextCentered(cr, c.x + kCols[2].x * c.w, y + pitch / 2, count(s.helps[h].points),
+                         style(size, kGold, true));
   }
   return y;
 }
@@ -178,10 +186,15 @@ int levelRowsFitting(const Column& c, double top, double pitch) {
 void drawLevels(ui::Ctx& ctx, const store::Stats& s, const Column& c, double top, double pitch, double u,
                 bool live) {
   cairo_t* cr = ctx.cr;
-  static constexpr double kXs[5] = {0.1, 0.3, 0.47, 0.67, 0.88};
-  static constexpr const char* kKeys[5] = {"highscores.level", "statistics.played", "statistics.wonColumn",
-                                           "statistics.fewestMoves", "statistics.mostTime"};
-  const double first = drawHeader(cr, c, top, pitch, kXs, kKeys, 5, u);
+  // The two bests have the longest headers; the counts need little room.
+  static constexpr TableColumn kCols[5] = {{0.08, 0.15, "highscores.level"},
+                                           {0.22, 0.13, "statistics.played"},
+                                           {0.35, 0.13, "statistics.wonColumn"},
+                                           {0.57, 0.25, "statistics.fewestMoves"},
+                                           {0.84, 0.29, "statistics.mostTime"}};
+  double kXs[5];
+  for (int i = 0; i < 5; ++i) kXs[i] = kCols[i].x;
+  const double first = drawHeader(cr, c, top, pitch, kCols, 5, u);
   const int perPage = levelRowsFitting(c, top, pitch);
   const int rows = static_cast<int>(s.levels.size());
   const int pages = std::max(1, (rows + perPage - 1) / perPage);
