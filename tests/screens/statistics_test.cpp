@@ -139,6 +139,7 @@ TEST_F(StatisticsPage, Pictures) {
       {"ja-1280x720", 1280, 720, "ja", false},   {"ja-720x1280", 720, 1280, "ja", false},
       {"fr-1280x720", 1280, 720, "fr", false},   {"fr-720x1280", 720, 1280, "fr", false},
       {"empty-1280x720", 1280, 720, "en", true}, {"de-800x1000", 800, 1000, "de", false},
+      {"ru-640x480", 640, 480, "ru", false},  // the smallest window, in long words
   };
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);
