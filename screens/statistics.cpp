@@ -50,6 +50,17 @@ void textAt(cairo_t* cr, double x, double cy, const std::string& text, ui::TextS
 
 std::string count(int n) { return std::to_string(n); }
 
+// "M:SS", or "H:MM:SS" from an hour on.
+std::string clockText(double seconds) {
+  const long long s = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;
+  char buf[48];
+  if (s >= 3600)
+    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+  else
+    std::snprintf(buf, sizeof buf, "%lld:%02lld", s / 60, s % 60);
+  return buf;
+}
+
 // [SECTION] Layout
 
 struct Column {
@@ -282,16 +293,6 @@ void drawQuestion(ui::Game& game, ui::Ctx& ctx, double u) {
 }
 
 }  // namespace
-
-std::string clockText(double seconds) {
-  const long long s = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;
-  char buf[48];
-  if (s >= 3600)
-    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-  else
-    std::snprintf(buf, sizeof buf, "%lld:%02lld", s / 60, s % 60);
-  return buf;
-}
 
 ui::Rect statisticsButtonRect(const ui::Ctx& ctx) {
   const double u = ui::unitOf(ctx);

@@ -1,8 +1,6 @@
 // The statistics page's lasting state: the page of the level table, and whether RESET is asking.
 #pragma once
 
-#include <string>
-
 #include "ui/ctx.h"
 
 namespace ui {
@@ -16,8 +14,5 @@ void openStatistics(ui::Game& game);
 
 // Where the highscores page puts its STATISTICS button: right of BACK, as wide as it.
 ui::Rect statisticsButtonRect(const ui::Ctx& ctx);
-
-// "M:SS", or "H:MM:SS" from an hour on.
-std::string clockText(double seconds);
 
 }  // namespace screens
