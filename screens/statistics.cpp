@@ -299,6 +299,8 @@ ui::Rect statisticsButtonRect(const ui::Ctx& ctx) {
   return {ctx.width / 2 + 24 * u, ctx.height - 20 * u, 40 * u, 12 * u};
 }
 
+int statisticsPage() { return g_page; }
+
 void openStatistics(ui::Game& game) {
   g_page = 0;
   g_asking = false;

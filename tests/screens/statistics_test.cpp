@@ -7,6 +7,7 @@
 #include <string>
 
 #include "i18n/i18n.h"
+#include "screens/statistics.h"
 #include "store/stats.h"
 #include "tests/screens/pages_fixture.h"
 #include "tests/store/stats_text.h"
@@ -125,6 +126,39 @@ TEST_F(StatisticsPage, ResetAsksOnceMoreThenClearsOnlyTheStatistics) {
   EXPECT_EQ(pagetest::readDataFile("scores.json"), scores);
   EXPECT_EQ(pagetest::readDataFile("progress.json"), progress);
   EXPECT_EQ(game->screen, ui::Game::Statistics);
+}
+
+// 37 level rows in 1280 x 720: nine a page, so five pages, turned by the arrows under the table.
+TEST_F(StatisticsPage, TheLevelTableTurnsItsPages) {
+  store::saveStats(season());
+  open(ui::Game::Highscores);
+  frame();
+  clickStatistics();
+  // Where the table's pager lies: below the helps (a header and six rows) and nine level rows.
+  const double p = 5.5 * u(), top = 0.15 * H();
+  const double levelsTop = top + 8 * p;
+  const int perPage = static_cast<int>((H() - 24 * u() - levelsTop - 2.6 * p) / p);
+  ASSERT_EQ(perPage, 9);
+  const double y = levelsTop + p + perPage * p + 0.3 * p + 0.65 * p;
+  const double mid = 0.52 * W() + 0.22 * W();
+  auto prev = [&] { click(mid - 20 * u(), y); };
+  auto next = [&] { click(mid + 20 * u(), y); };
+  frame();
+  EXPECT_EQ(screens::statisticsPage(), 0);
+  prev();  // nothing before the first page
+  EXPECT_EQ(screens::statisticsPage(), 0);
+  for (int page = 1; page <= 4; ++page) {
+    next();
+    EXPECT_EQ(screens::statisticsPage(), page);
+  }
+  next();  // nor after the last
+  EXPECT_EQ(screens::statisticsPage(), 4);
+  prev();
+  EXPECT_EQ(screens::statisticsPage(), 3);
+  // Back to the records and in again starts from the first page.
+  key(27);
+  clickStatistics();
+  EXPECT_EQ(screens::statisticsPage(), 0);
 }
 
 TEST_F(StatisticsPage, Pictures) {
