@@ -22,6 +22,7 @@ Game::Game() {
   rng.seed(device());
   settings = store::loadSettings();
   store::ensureDataDirs();
+  stats = store::loadStats();
 }
 
 // [SECTION] Layout and board geometry
@@ -116,6 +117,7 @@ void Game::update(Ctx& ctx) {
     case Help: screens::drawHelp(*this, ctx); break;
     case Trophies: screens::drawTrophies(*this, ctx, true); break;
     case Settings: screens::drawSettings(*this, ctx); break;
+    case Statistics: screens::drawStatistics(*this, ctx); break;
   }
 
   const bool anyKey = !ctx.in.keys.empty();
@@ -146,6 +148,7 @@ void Game::handleKeys(Ctx& ctx) {
       case Highscores:
       case Help:
       case Trophies: screen = Ready; return;
+      case Statistics: screen = Highscores; return;
     }
   }
   if (screen != Playing || attract) return;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/board.h"
+#include "game/tally.h"
+#include "store/stats.h"
 #include "store/storage.h"
 #include "ui/background.h"
 #include "ui/fireworks.h"
@@ -37,6 +39,7 @@ struct Game {
     Help = 5,
     Trophies = 6,
     Settings = 7,
+    Statistics = 8,  // reached from the highscores page
   };
 
   Screen screen = Ready;
@@ -99,6 +102,14 @@ struct Game {
   double sectionTime = 0;
   int pointsBeforeShow = 0;  // the player's points when the solver's level began, theirs again after
   bool releaseOwed = false;  // the press that ended the demonstration has not come up yet
+
+  // [SECTION] Statistics
+  store::Stats stats;  // loaded at construction, written at every level end
+  LevelTally tally;
+  bool newGamePending = false;  // the next level to open starts a game
+  // The record before the last level end, so that an undo on the game-over screen can take it back.
+  store::Stats statsBeforeEnd;
+  LevelTally tallyBeforeEnd;
 
   // The program's one controller. Tests may construct their own; construction reads the
   // settings from the data folder.
@@ -163,6 +174,22 @@ struct Game {
   // [SECTION] Demonstration (attract.cpp)
   void updateAttract(Ctx& ctx);
   void leaveAttract();
+
+  // [SECTION] Statistics (stats.cpp)
+  // A new game: a level left unfinished counts as given up, then the game's first level starts.
+  void startGame(int n);
+  // Whether what happens now belongs to the player's open level: not the demonstration's.
+  bool counting() const;
+  void openTally();
+  void closeTally(LevelEnd end);
+  void reopenTally();
+  void countHelp(store::Help help, int price);
+  // One match event; the diamonds it set off and the fuses it put out are the caller's counts of
+  // liveDiamonds() and burningFuses() before it, minus the counts after.
+  void countMatch(const mi::MatchResult& m, int diamondsSetOff, int fusesPutOut);
+  int liveDiamonds() const;
+  int burningFuses() const;
+  void resetStats();
 
   // [SECTION] Solver and best placement (solver.cpp)
   bool findBestPlacement(mi::Stone* stone, int row, int col, int* outRow, int* outCol);

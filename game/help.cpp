@@ -29,6 +29,9 @@ void Game::performUndo() {
     undoGrace = 5.0;
     board.score = std::max(0, points - kUndoPrice);
     sound::play(audio::Sfx::Rotate);
+    // The game-over screen's undo takes the loss back: the level goes on and counts at its real end.
+    if (screen == GameOver) reopenTally();
+    countHelp(store::HelpUndo, kUndoPrice);
   }
 }
 
@@ -41,13 +44,22 @@ void Game::performHint() {
   hintIdB = b;
   hintTime = 3.0;
   sound::play(audio::Sfx::Pick);
+  countHelp(store::HelpHint, kHintPrice);
 }
 
 void Game::performRetry() {
   if (board.score < kRetryPrice) return;
   const int points = board.score;
+  // Bought in the level it gives up; after a loss that level is counted already, and the
+  // purchase goes with the level it starts.
+  const bool givingUp = counting();
+  if (givingUp) {
+    countHelp(store::HelpRetry, kRetryPrice);
+    closeTally(LevelEnd::GivenUp);
+  }
   startLevel(level);
   board.score = points - kRetryPrice;
+  if (!givingUp) countHelp(store::HelpRetry, kRetryPrice);
 }
 
 void Game::performBuyTime() {
@@ -55,6 +67,7 @@ void Game::performBuyTime() {
   board.score -= kTimePrice;
   timeLeft += 10;
   timeTotal += 10;
+  countHelp(store::HelpTime, kTimePrice);
   addToken(0.5 * viewW, 0.75 * viewH, "+10s", 0x4caf50, 1.2);
 }
 
@@ -64,10 +77,12 @@ void Game::performWater() {
     if (s->dynamite && s->fuseLeft > 0) burning.push_back(s.get());
   if (burning.empty() || board.score < kWaterPrice) return;
   board.score -= kWaterPrice;
+  countHelp(store::HelpWater, kWaterPrice);
   if (burning.size() == 1) {
     burning[0]->dynamite = false;
     burning[0]->fuseLeft = 0;
     sound::play(audio::Sfx::Drop);
+    if (counting()) ++tally.fusesPutOut;
   } else {
     // The player's next click on a stone decides which fuse; paid either way.
     waterAiming = true;
@@ -85,6 +100,8 @@ void Game::toggleAuto() {
   autoTimer = 0;
   if (freePlay) {
     autoActive = autoPaid = true;
+    // What the free solver plays is no result of the player's: the level will count for nothing.
+    if (counting()) tally.freeSolver = true;
   } else if (autoPaid) {
     autoActive = true;
     board.assisted = true;
@@ -92,6 +109,7 @@ void Game::toggleAuto() {
     board.assisted = true;
     board.score -= kSolverPrice;
     autoActive = autoPaid = true;
+    countHelp(store::HelpSolver, kSolverPrice);
   }
 }
 

@@ -195,6 +195,7 @@ void Game::handlePlayingInput(Ctx& ctx) {
           pressed->dynamite = false;
           pressed->fuseLeft = 0;
           sound::play(audio::Sfx::Drop);
+          if (counting()) ++tally.fusesPutOut;
         }
         waterAiming = false;
       } else {

@@ -13,6 +13,7 @@ namespace ui {
 
 void Game::startLevel(int n) {
   level = std::max(n, 1);
+  openTally();
 
   dissolving.clear();
   particles.items.clear();
@@ -74,6 +75,7 @@ void Game::endLevelWon() {
   sound::play(audio::Sfx::Fanfare);
   fireworks.start(board.score);
   recordResult();
+  closeTally(LevelEnd::Won);
 }
 
 void Game::endLevelLost(bool timeUp) {
@@ -83,6 +85,7 @@ void Game::endLevelLost(bool timeUp) {
   sound::stopMusic();
   sound::play(audio::Sfx::Lost);
   recordResult();
+  closeTally(timeUp ? LevelEnd::LostTime : LevelEnd::LostStuck);
 }
 
 void Game::initIntroAnimation() {

@@ -189,6 +189,7 @@ void Game::updatePlaying(Ctx& ctx) {
     }
   }
   for (int id : exploded) addOnce(dissolving, id);
+  if (counting()) tally.stonesExploded += static_cast<int>(exploded.size());
 
   if (level >= 3 && !autoActive) {
     dynamiteTimer -= dt;
@@ -202,7 +203,9 @@ void Game::updatePlaying(Ctx& ctx) {
 
   if (movePending && !board.hasAnyAnimating()) {
     movePending = false;
+    const int diamonds = liveDiamonds(), fuses = burningFuses();
     const mi::MatchResult m = board.checkAndRemoveMatches(rng);
+    countMatch(m, diamonds - liveDiamonds(), fuses - burningFuses());
     if (!m.vanishedIds.empty()) {
       sound::play(audio::Sfx::Match);
       for (int id : m.vanishedIds) addOnce(dissolving, id);
@@ -230,6 +233,8 @@ void Game::updatePlaying(Ctx& ctx) {
   const bool settled = !board.hasAnyAnimating() && dissolving.empty();
   if (timeLeft > 0 && !autoActive && settled) {
     timeLeft -= dt;
+    // What the clock really ran: the last frame's step goes only down to zero.
+    if (counting()) tally.seconds += dt + std::min(timeLeft, 0.0);
     const int s = static_cast<int>(timeLeft);
     if (s >= 0 && s <= 14 && s != lastTickSecond) {
       lastTickSecond = s;
@@ -255,6 +260,10 @@ void Game::updatePlaying(Ctx& ctx) {
       if (dominoes.size() == 1 && dominoes[0]->joker) {
         mi::Stone* joker = dominoes[0];
         board.score += 500;
+        if (counting()) {
+          tally.pointsWon = store::addCapped(tally.pointsWon, 500);
+          ++tally.jokersUsed;
+        }
         joker->vanishTime = 1.0;
         addOnce(dissolving, joker->id);
         const StoneRect r = stoneRect(*this, *joker);

@@ -20,7 +20,7 @@ struct Catalog {
 };
 
 constexpr size_t kLanguageCount = 20;
-constexpr size_t kEntryCount = 81;
+constexpr size_t kEntryCount = 109;
 
 extern const Catalog kCatalogs[kLanguageCount];
 

@@ -7,6 +7,7 @@
 #include "i18n/i18n.h"
 #include "screens/page.h"
 #include "screens/screens.h"
+#include "screens/statistics.h"
 #include "store/storage.h"
 #include "ui/draw.h"
 #include "ui/widgets.h"
@@ -79,7 +80,17 @@ void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive) {
     }
   }
 
-  if (interactive && ui::backButton(ctx)) game.screen = ui::Game::Ready;
+  if (!interactive) return;
+  // Beside BACK, so the page keeps its table and the menu its buttons.
+  ui::ButtonStyle more;
+  more.fill = 0x1565c0;
+  more.border = 0x42a5f5;
+  more.fontSize = 5;
+  if (ui::button(ctx, statisticsButtonRect(ctx), i18n::tr("statistics.title"), more)) {
+    openStatistics(game);
+    return;
+  }
+  if (ui::backButton(ctx)) game.screen = ui::Game::Ready;
 }
 
 }  // namespace screens

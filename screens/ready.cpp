@@ -160,7 +160,7 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
     if (store::loadMaxLevel() > 9) {
       game.screen = ui::Game::Trophies;  // the player picks a checkpoint there
     } else {
-      game.startLevel(1);
+      game.startGame(1);
     }
     return;
   }

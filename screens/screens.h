@@ -18,5 +18,6 @@ void drawSettings(ui::Game& game, ui::Ctx& ctx);
 // interactive is false while the menu's demonstration shows these pages without their buttons.
 void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive);
 void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive);
+void drawStatistics(ui::Game& game, ui::Ctx& ctx);
 
 }  // namespace screens

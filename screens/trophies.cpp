@@ -104,14 +104,14 @@ void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive) {
   fromStart.disabled = next.disabled = !interactive;
   if (ui::button(ctx, {x, y0, bw, bh}, i18n::tr("trophies.fromStart"), fromStart)) {
     game.board.score = 0;
-    game.startLevel(1);
+    game.startGame(1);
     return;
   }
   if (top > 1 && ui::button(ctx, {x, y0 + bh + 6 * u, bw, bh},
                             i18n::tr("trophies.continueFormat", {{"a", std::to_string(top)}}),
                             next)) {
     game.board.score = 0;
-    game.startLevel(top);
+    game.startGame(top);
     return;
   }
   if (interactive && ui::backButton(ctx)) game.screen = ui::Game::Ready;

@@ -81,7 +81,7 @@ void drawWon(ui::Game& game, ui::Ctx& ctx) {
   restart.angle = ui::wobble(t, 0.7, 2.5, 2.5);
   if (ui::button(ctx, {x, y2, bw, bh}, i18n::tr("won.restart"), restart)) {
     game.board.score = 0;
-    game.startLevel(1);
+    game.startGame(1);
   }
 }
 

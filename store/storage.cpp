@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "store/datafile.h"
 #include "store/json.h"
 
 namespace store {
@@ -37,6 +38,8 @@ void ensureDir(const std::string& path) {
 // could outlast the frame that loads it (the highscores screen loads its file every frame).
 constexpr off_t kMaxFileBytes = 64 * 1024;
 
+}  // namespace
+
 doc::Value readFile(const std::string& name) {
   doc::Value v;
   const std::string path = filePath(name);
@@ -53,6 +56,13 @@ void writeFile(const std::string& name, const doc::Value& value, doc::Durability
   if (!doc::writeFileAtomic(path, value, durability))
     std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
 }
+
+bool hasFile(const std::string& name) {
+  struct stat st;
+  return ::lstat(filePath(name).c_str(), &st) == 0;
+}
+
+namespace {
 
 doc::Value number(double x) {
   doc::Value v;

@@ -23,6 +23,7 @@ void GameTest::SetUp() {
   std::error_code ec;
   std::filesystem::remove(dataFolder() + "/scores.json", ec);
   std::filesystem::remove(dataFolder() + "/progress.json", ec);
+  std::filesystem::remove(dataFolder() + "/stats.json", ec);
   game = std::make_unique<ui::Game>();
   game->rng.seed(12345);
   ctx = ui::Ctx{};

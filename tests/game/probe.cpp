@@ -4,9 +4,12 @@
 //   game_probe autoplay   switches the solver on with 0 points and prints the result
 //   game_probe restarts   switches the solver on with 1000 points, lets it restart a level by
 //                         stalling and by a stuck board, and prints what each restart left
+//   game_probe stats      a new game's first level with the solver asked for, played to its end;
+//                         prints the screen, the statistics and whether stats.json was written
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "ui/ctx.h"
 #include "game/game.h"
@@ -66,6 +69,19 @@ int main(int argc, char** argv) {
     game.undoGrace = 0;
     game.updatePlaying(ctx);
     report("stuck", game);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "stats") == 0) {
+    game.layout(ctx);
+    game.startGame(1);
+    game.toggleAuto();
+    for (int i = 0; i < 4000 && game.screen == ui::Game::Playing; ++i) {
+      ctx.time += ctx.dt;
+      game.update(ctx);
+    }
+    const store::Stats s = store::loadStats();
+    std::printf("screen=%d games=%d played=%d file=%d\n", static_cast<int>(game.screen), s.gamesStarted,
+                s.levelsPlayed, std::filesystem::exists(store::dataDir() + "/stats.json") ? 1 : 0);
     return 0;
   }
   return 2;

@@ -1,4 +1,4 @@
-// Stand-ins for the nine screen functions: the controller's tests drive play and state without
+// Stand-ins for the screen functions: the controller's tests drive play and state without
 // drawing, and stay independent of the real screens, which are built and tested on their own.
 #include "screens/screens.h"
 
@@ -13,5 +13,6 @@ void drawHelp(ui::Game&, ui::Ctx&) {}
 void drawSettings(ui::Game&, ui::Ctx&) {}
 void drawHighscores(ui::Game&, ui::Ctx&, bool) {}
 void drawTrophies(ui::Game&, ui::Ctx&, bool) {}
+void drawStatistics(ui::Game&, ui::Ctx&) {}
 
 }  // namespace screens

@@ -68,7 +68,7 @@ TEST(Catalog, TwentyRecordsInOrder) {
     EXPECT_STREQ(cat.englishName, expected[i].englishName) << i;
     EXPECT_EQ(cat.rtl, 0) << cat.code;
     EXPECT_NE(cat.entries, nullptr) << cat.code;
-    EXPECT_EQ(cat.count, 81u) << cat.code;
+    EXPECT_EQ(cat.count, kEntryCount) << cat.code;
   }
   // Each record must point at its own language's table, not a neighbour's copy.
   for (size_t i = 0; i < kLanguageCount; ++i) {

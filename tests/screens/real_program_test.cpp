@@ -1,6 +1,7 @@
 // The real program in a private X server, played with xdotool: a new game, a stone dragged on the
 // board, the pause overlay's quit button, the settings gear and the music slider; then the stored
-// settings and the exit status after SIGTERM.
+// settings and the exit status after SIGTERM. And a first level left alone until its clock runs out,
+// which the statistics file then tells.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -157,6 +158,41 @@ TEST_F(RealProgram, NewGameDragPauseQuitSettingsSliderAndSigterm) {
   const doc::Value saved = doc::parse(apptest::readFile(settingsPath()));
   ASSERT_EQ(saved["musicVolume"].kind, doc::Value::Number) << apptest::readFile(settingsPath());
   EXPECT_NEAR(saved["musicVolume"].number, 0.8, 0.01) << apptest::readFile(settingsPath());
+}
+
+// Level 1 holds four stones and so gets 40 seconds: waiting for them is the honest way to a clock
+// that runs out, with nothing of the game bent for the test.
+TEST_F(RealProgram, ALevelLostOnTimeIsInTheStatistics) {
+  auto game = start();
+  id_ = waitForWindow();
+  ASSERT_FALSE(id_.empty()) << game->err();
+  apptest::shell("sleep 1");
+  bool started = false;
+  for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+    clickAt(kW / 2.0, 0.42 * kH + 6 * kU);
+    started = apptest::waitUntil(5, [&] { return game->err().find("[mirelto] Level 1:") != std::string::npos; });
+  }
+  ASSERT_TRUE(started) << game->err();
+  // Out of the way of the board, so that nothing the pointer does touches the level.
+  moveTo(5, kH - 5);
+  ASSERT_TRUE(apptest::waitUntil(120, [&] {
+    return game->err().find("[mirelto] verloren: Level 1, Zeit abgelaufen") != std::string::npos;
+  })) << game->err();
+
+  const std::string path = dataHome() + "/Mirelto/stats.json";
+  const doc::Value stats = doc::parse(apptest::readFile(path));
+  EXPECT_EQ(stats["version"].number, 1) << apptest::readFile(path);
+  EXPECT_EQ(stats["gamesStarted"].number, 1) << apptest::readFile(path);
+  EXPECT_EQ(stats["levelsPlayed"].number, 1) << apptest::readFile(path);
+  EXPECT_EQ(stats["levelsLostTime"].number, 1) << apptest::readFile(path);
+  EXPECT_EQ(stats["levelsWon"].number, 0) << apptest::readFile(path);
+  // The whole clock ran, and no more: a level of 40 seconds lost on time was played for 40.
+  EXPECT_NEAR(stats["playSeconds"].number, 40, 0.1) << apptest::readFile(path);
+
+  game->signal(SIGTERM);
+  const int status = game->wait(20);
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << game->err();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << game->err();
 }
 
 }  // namespace
