@@ -83,6 +83,7 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
   const double u = ui::unitOf(ctx);
   const double t = ctx.time;
   ctx.animating = true;  // the titles sway for as long as the screen shows
+  prepareDecoration(game, game.level, W, H);
 
   ui::gpuQuad(W / 2, H / 2, W, H, 0, theme::kBackgrounds[theme::backgroundRow(game.level)], 1);
   game.backdrop.draw(u);

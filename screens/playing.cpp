@@ -172,6 +172,27 @@ void paintDecor(cairo_t* cr, void* user) {
   }
 }
 
+}  // namespace
+
+void prepareDecoration(const ui::Game& game, int level, double W, double H) {
+  // Asked every frame of the screen before a level; only a change of level or size matters.
+  static int lastLevel = -1;
+  static double lastW = -1, lastH = -1;
+  if (level == lastLevel && W == lastW && H == lastH) return;
+  lastLevel = level;
+  lastW = W;
+  lastH = H;
+  const double u = std::min(W, H) / 160;
+  DecorParams params{level, W, H, u, 32 * u + game.hudH};
+  char key[64];
+  std::snprintf(key, sizeof key, "decor|%d|%.0f|%.0f", level, W, H);
+  const double s = ui::gpuScale();
+  ui::gpuPrepareTexture(key, static_cast<int>(std::lround(W * s)), static_cast<int>(std::lround(H * s)),
+                        paintDecor, &params, sizeof params);
+}
+
+namespace {
+
 void drawDecor(const ui::Game& game, double W, double H, double u, double T) {
   // The key is rebuilt only when what it names changes, so a steady frame formats nothing.
   static std::string key;

@@ -19,5 +19,8 @@ void drawSettings(ui::Game& game, ui::Ctx& ctx);
 void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive);
 void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive);
 void drawStatistics(ui::Game& game, ui::Ctx& ctx);
+// Paints the decoration of a level that may start next ahead, off the frame: a level's first
+// frame would otherwise paint a whole window's worth of it.
+void prepareDecoration(const ui::Game& game, int level, double W, double H);
 
 }  // namespace screens

@@ -15,6 +15,8 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <memory>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -89,6 +91,18 @@ struct Call {
   bool operator==(const Call&) const = default;
 };
 
+// A picture painted ahead on a worker thread, in the form the upload sends.
+struct Prepared {
+  std::string key;
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;  // empty when the painting failed
+  std::thread worker;
+
+  ~Prepared() {
+    if (worker.joinable()) worker.join();
+  }
+};
+
 struct Gpu {
   SDL_Renderer* renderer = nullptr;
   bool software = false;  // the renderer rotates and stretches on the processor
@@ -108,6 +122,7 @@ struct Gpu {
   bool painted = false;  // a picture was made this frame, so even equal calls may show new pixels
   std::vector<SDL_Texture*> doomed;  // dropped while this frame's calls still name them
   bool frameSaving = true;
+  std::unique_ptr<Prepared> prepared;
   int64_t uploaded = 0;  // bytes of frame image sent to the renderer, ever
 };
 
@@ -431,6 +446,7 @@ void gpuInit(SDL_Renderer* renderer) {
 
 void gpuShutdown() {
   Gpu& g = gpu();
+  g.prepared.reset();
   g.calls.clear();
   g.shownCalls.clear();
   destroyDoomed(g);
@@ -484,6 +500,22 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
   if (g.cap < 0) g.cap = gpuParseTexCap(std::getenv("MIRELTO_TEXCAP"));
   if (static_cast<int>(g.cache.size()) > g.cap || g.bytes > byteBudget(g)) evictIdle(g);
 
+  if (g.prepared && g.prepared->key == key && g.prepared->w == w && g.prepared->h == h) {
+    std::unique_ptr<Prepared> p = std::move(g.prepared);
+    p->worker.join();  // mostly done long ago; else what is left of the painting
+    SDL_Texture* tex = p->pixels.empty() ? nullptr
+                                         : SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                             SDL_TEXTUREACCESS_STATIC, w, h);
+    if (tex) {
+      SDL_UpdateTexture(tex, nullptr, p->pixels.data(), w * 4);
+      SDL_SetTextureBlendMode(tex, g.blendMode);
+      g.cache[key] = Entry{tex, w, h, g.frame};
+      g.painted = true;
+      g.bytes += pictureBytes(w, h);
+      return tex;
+    }
+  }
+
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -508,6 +540,48 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
   g.painted = true;
   g.bytes += pictureBytes(w, h);
   return tex;
+}
+
+void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo_t*, void*),
+                       const void* user, size_t size) {
+  Gpu& g = gpu();
+  if (!g.renderer || w < 1 || h < 1 || !paint) return;
+  auto it = g.cache.find(key);
+  if (it != g.cache.end() && it->second.w == w && it->second.h == h) return;
+  if (g.prepared && g.prepared->key == key && g.prepared->w == w && g.prepared->h == h) return;
+  g.prepared.reset();
+  auto p = std::make_unique<Prepared>();
+  p->key = key;
+  p->w = w;
+  p->h = h;
+  const auto* bytes = static_cast<const unsigned char*>(user);
+  std::vector<unsigned char> params(bytes, bytes + size);
+  const double scale = g.scale;
+  const bool premultipliedForm = premultiplied(g);
+  Prepared* out = p.get();
+  p->worker = std::thread([out, paint, params = std::move(params), scale, premultipliedForm]() mutable {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, out->w, out->h);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+      cairo_surface_set_device_scale(surface, scale, scale);
+      cairo_t* cr = cairo_create(surface);
+      paint(cr, params.data());
+      cairo_destroy(cr);
+      cairo_surface_flush(surface);
+      const unsigned char* data = cairo_image_surface_get_data(surface);
+      const int stride = cairo_image_surface_get_stride(surface);
+      out->pixels.resize(size_t(out->w) * out->h);
+      for (int y = 0; y < out->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        uint32_t* dst = out->pixels.data() + size_t(y) * out->w;
+        if (premultipliedForm)
+          std::memcpy(dst, row, size_t(out->w) * 4);
+        else
+          unpremultiplyRow(row, dst, out->w);
+      }
+    }
+    cairo_surface_destroy(surface);
+  });
+  g.prepared = std::move(p);
 }
 
 void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha) {

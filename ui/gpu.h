@@ -33,6 +33,15 @@ int64_t gpuCacheBudget();  // 0 without a renderer
 SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cairo_t*, void*),
                         void* user);
 
+// Paints the picture for key on a worker thread, so that the next gpuTexture(key, w, h, …) finds
+// it painted and only uploads it: for a large picture that a coming frame will need (the next
+// level's decoration), so that frame does not pay for the painting. The painter must use cairo
+// alone (no text) and `user` is copied (`size` bytes of plain data). One picture is prepared at
+// a time; asking for another drops the one not yet taken. Nothing happens when key is cached
+// at this size already or being prepared.
+void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo_t*, void*),
+                       const void* user, size_t size);
+
 void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha);
 void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                     double alpha);

@@ -383,4 +383,57 @@ TEST(ComposedFrame, FrameImageFollowsTheDrawableSize) {
   ui::gpuFrameImageDestroy(f);
 }
 
+// Soft, half-transparent shapes: what the straight-alpha upload has to convert.
+void paintRings(cairo_t* cr, void* user) {
+  const double shade = *static_cast<const double*>(user);
+  for (int i = 0; i < 5; ++i) {
+    cairo_set_source_rgba(cr, shade, 0.3 + 0.1 * i, 1 - shade, 0.2 + 0.15 * i);
+    cairo_arc(cr, 8 + 11 * i, 10 + 6 * i, 9, 0, 6.3);
+    cairo_fill(cr);
+  }
+}
+
+std::vector<uint32_t> shown(FrameHarness& h, SDL_Texture* tex) {
+  h.begin();
+  ui::gpuBlit(tex, 0, 0, 64, 48, 1);
+  h.mustPresent();
+  h.end();
+  std::vector<uint32_t> px;
+  for (int y = 0; y < h.deviceHeight(); ++y)
+    for (int x = 0; x < h.deviceWidth(); ++x) px.push_back(h.pixel(x, y));
+  return px;
+}
+
+TEST(GpuPrepare, APicturePaintedAheadIsThePicturePaintedOnTheSpot) {
+  FrameHarness h(64, 48, 1.5);
+  ASSERT_TRUE(h.ok());
+  double shade = 0.7;
+  h.begin();
+  SDL_Texture* direct = ui::gpuTexture("direct", 96, 72, paintRings, &shade);
+  h.end();
+  ui::gpuPrepareTexture("ahead", 96, 72, paintRings, &shade, sizeof shade);
+  shade = 0;  // the painter has its own copy of what it was given
+  // Taken without a painter: an empty picture here would mean it was not the prepared one.
+  h.begin();
+  SDL_Texture* ahead = ui::gpuTexture("ahead", 96, 72, nullptr, nullptr);
+  h.end();
+  ASSERT_NE(direct, nullptr);
+  ASSERT_NE(ahead, nullptr);
+  EXPECT_EQ(shown(h, ahead), shown(h, direct));
+
+  // Prepared at another size, or dropped for another picture: painted on the spot as ever.
+  Painter p;
+  ui::gpuPrepareTexture("k", 10, 10, paintRings, &shade, sizeof shade);
+  h.begin();
+  fetch("k", p, 12, 12);
+  h.end();
+  EXPECT_EQ(p.calls, 1);
+  ui::gpuPrepareTexture("first", 10, 10, paintRings, &shade, sizeof shade);
+  ui::gpuPrepareTexture("second", 10, 10, paintRings, &shade, sizeof shade);
+  h.begin();
+  fetch("first", p, 10, 10);
+  h.end();
+  EXPECT_EQ(p.calls, 2);
+}
+
 }  // namespace
