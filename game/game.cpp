@@ -12,8 +12,13 @@
 namespace ui {
 
 Game* Game::instance() {
-  static Game game;
-  return &game;
+  // Only the program's own controller continues a saved level; the tests' controllers start fresh.
+  static Game* game = [] {
+    static Game g;
+    g.resumePending = true;
+    return &g;
+  }();
+  return game;
 }
 
 Game::Game() {
@@ -81,6 +86,11 @@ std::pair<int, int> Game::cellUnder(double x, double y) const {
 
 void Game::update(Ctx& ctx) {
   layout(ctx);
+  if (resumePending) {
+    // On the first frame, when the window's size is known to lay the saved board out.
+    resumePending = false;
+    resumeSavedLevel();
+  }
   backdrop.init(ctx.width, ctx.height, std::min(ctx.width, ctx.height) / 160);
   backdrop.update(ctx.dt);
   handleKeys(ctx);
@@ -114,6 +124,7 @@ void Game::update(Ctx& ctx) {
   // The interrupted frame has been drawn already; the menu shows from the next one.
   if (attract && (ctx.in.pressed || anyKey)) leaveAttract();
   if (screen == Ready && (ctx.in.pressed || ctx.in.released || anyKey)) idleTime = 0;
+  saveSettledLevel();
 }
 
 // [SECTION] Keyboard

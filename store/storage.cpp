@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "store/data_file.h"
 #include "store/json.h"
 
 namespace store {
@@ -76,6 +77,12 @@ doc::Value boolean(bool b) {
 }
 
 }  // namespace
+
+std::string dataFilePath(const std::string& name) { return filePath(name); }
+
+void writeDataFile(const std::string& name, const doc::Value& value, doc::Durability durability) {
+  writeFile(name, value, durability);
+}
 
 std::string dataDir() {
   static const std::string dir = [] {
