@@ -204,13 +204,14 @@ mi::Stone decodeStone(Reader& r, const doc::Value& o, bool inStack) {
   decodeKept(r, o, s);
   if (!r.ok()) return s;
   s.inStack = inStack;
-  s.vanishTime = r.real(o, "vanishTime", 0, 10, true);
-  s.rotateTime = r.real(o, "rotateTime", 0, 10, true);
-  s.dropTime = r.real(o, "dropTime", 0, 1, true);
-  s.dropDelay = r.real(o, "dropDelay", 0, 1e4, true);
+  // A timer that a frame's time counted down may stand a little below zero, which means run out.
+  s.vanishTime = r.real(o, "vanishTime", -1, 10, true);
+  s.rotateTime = r.real(o, "rotateTime", -1, 10, true);
+  s.dropTime = r.real(o, "dropTime", -1, 1, true);
+  s.dropDelay = r.real(o, "dropDelay", -1, 1e4, true);
   s.flyFromX = r.real(o, "flyFromX", -1e9, 1e9, true);
   s.flyFromY = r.real(o, "flyFromY", -1e9, 1e9, true);
-  s.denyTime = r.real(o, "denyTime", 0, 10, true);
+  s.denyTime = r.real(o, "denyTime", -1, 10, true);
   return s;
 }
 
@@ -368,7 +369,7 @@ void decodeBoard(Reader& r, const doc::Value& b, SavedLevel& l) {
     mi::Obstacle ob;
     decodeObstacleKept(r, o, ob);
     ob.hit = r.flag(o, "hit", true);
-    ob.vanishTime = r.real(o, "vanishTime", 0, 10, true);
+    ob.vanishTime = r.real(o, "vanishTime", -1, 10, true);
     ob.angle = r.real(o, "angle", -1e12, 1e12, true);
     l.obstacles.push_back(ob);
   }
@@ -536,7 +537,6 @@ bool decodeLevel(const doc::Value& v, SavedLevel* out, std::string* why) {
   l.timeTotal = r.real(v, "timeTotal", 0, 1e7);
   l.timeLeft = r.real(v, "timeLeft", 0, l.timeTotal);
   l.lastTickSecond = r.integer(v, "lastTickSecond", -1, 10000000);
-  // Timers counted down by a frame's time may stand a little below zero until they are next looked at.
   l.dynamiteTimer = r.real(v, "dynamiteTimer", -1, 1e4);
   l.undoGrace = r.real(v, "undoGrace", -1, 10);
   l.hintIdA = r.integer(v, "hintIdA", -1, kMaxId);
