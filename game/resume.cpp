@@ -161,7 +161,10 @@ void Game::saveSettledLevel() {
   if (saveDue || saveMark() != savedMark) saveRunningLevel();
 }
 
-void Game::persistRunningLevel() { saveRunningLevel(); }
+void Game::persistRunningLevel() {
+  saveRunningLevel();
+  store::finishSavingLevel();
+}
 
 void Game::forgetRunningLevel() {
   if (attract) return;

@@ -9,6 +9,6 @@ namespace store {
 
 std::string dataFilePath(const std::string& name);
 // Atomic; a failure prints one "[store]" line and changes nothing else.
-void writeDataFile(const std::string& name, const doc::Value& value, doc::Durability durability);
+void writeDataText(const std::string& name, const std::string& text, doc::Durability durability);
 
 }  // namespace store

@@ -18,7 +18,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "store/data_file.h"
 #include "store/storage.h"
@@ -577,6 +581,8 @@ bool decodeLevel(const doc::Value& v, SavedLevel* out, std::string* why) {
 // [SECTION] The file
 
 bool loadLevel(SavedLevel* out) {
+  // A save of this process still on its way is what the file is about to hold.
+  finishSavingLevel();
   const std::string path = dataFilePath(kFileName);
   auto refuse = [&path](const std::string& why) {
     std::fprintf(stderr, "[store] %s nicht fortgesetzt: %s\n", path.c_str(), why.c_str());
@@ -598,16 +604,94 @@ bool loadLevel(SavedLevel* out) {
   return true;
 }
 
+namespace {
+
+// Saves are written on a thread of their own: the text of a level with its undo history takes
+// milliseconds to make, and the flush to disk can take tens of them, which a frame cannot spare.
+// One slot: a save that a newer one overtakes before it is begun is never written. The main
+// thread waits only where order matters: before a load, a removal, and at the end.
+class Writer {
+ public:
+  void put(SavedLevel&& level) {
+    std::lock_guard<std::mutex> lock(m_);
+    job_ = std::move(level);
+    pending_ = true;
+    if (!started_) {
+      started_ = true;
+      std::thread([this] { run(); }).detach();
+    }
+    wake_.notify_all();
+  }
+  // Forgets a save not yet begun and waits for the one being written.
+  void drop() {
+    std::unique_lock<std::mutex> lock(m_);
+    pending_ = false;
+    idle_.wait(lock, [this] { return !busy_; });
+  }
+  void finish() {
+    std::unique_lock<std::mutex> lock(m_);
+    idle_.wait(lock, [this] { return !busy_ && !pending_; });
+  }
+
+ private:
+  [[noreturn]] void run() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      wake_.wait(lock, [this] { return pending_; });
+      SavedLevel level = std::move(job_);
+      pending_ = false;
+      busy_ = true;
+      lock.unlock();
+      writeDataText(kFileName, encodeLevel(level).dump(), doc::Durability::Synced);
+      lock.lock();
+      busy_ = false;
+      idle_.notify_all();
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable wake_, idle_;
+  SavedLevel job_;
+  bool pending_ = false, busy_ = false, started_ = false;
+};
+
+Writer& writer() {
+  static pid_t owner = 0;
+  static Writer* w = nullptr;
+  // A forked child has a copy of its parent's writer but not the thread behind it: it starts its
+  // own. The copy is left as it is, locks and all.
+  if (owner != ::getpid()) {
+    const bool first = owner == 0;
+    owner = ::getpid();
+    w = new Writer;
+    if (first) std::atexit([] { writer().finish(); });
+  }
+  return *w;
+}
+
+}  // namespace
+
 void saveLevel(const SavedLevel& level) {
   // What the loader would refuse is not written; the level before it must not come back either.
   if (level.stones.size() + level.stack.size() > kMaxSavedStones) {
     removeSavedLevel();
     return;
   }
-  writeDataFile(kFileName, encodeLevel(level), doc::Durability::Synced);
+  writer().put(SavedLevel(level));
 }
 
+void saveLevel(SavedLevel&& level) {
+  if (level.stones.size() + level.stack.size() > kMaxSavedStones) {
+    removeSavedLevel();
+    return;
+  }
+  writer().put(std::move(level));
+}
+
+void finishSavingLevel() { writer().finish(); }
+
 void removeSavedLevel() {
+  writer().drop();
   if (::unlink(dataFilePath(kFileName).c_str()) != 0) return;
   // Flushed like a save: a finished level that a power cut brought back would pay its points twice.
   const int fd = ::open(dataDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

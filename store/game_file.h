@@ -62,9 +62,14 @@ doc::Value encodeLevel(const SavedLevel& level);
 // (damaged, foreign, hostile, no regular file, too large) prints one "[store]" line and is false
 // too. *out is changed only for a sound file.
 bool loadLevel(SavedLevel* out);
-// Atomic and flushed to disk, like the level progress.
+// Atomic and flushed to disk, like the level progress, but written on a thread of its own so that
+// the frame that saves does not wait for the disk. A save overtaken by a newer one before it is
+// begun is dropped. Loading and removing wait for a save on its way, and so does the program's end.
 void saveLevel(const SavedLevel& level);
-// A finished level leaves nothing to continue.
+void saveLevel(SavedLevel&& level);
+// Waits until every save asked for so far is on disk.
+void finishSavingLevel();
+// A finished level leaves nothing to continue; a save still on its way is dropped first.
 void removeSavedLevel();
 
 }  // namespace store

@@ -80,8 +80,11 @@ doc::Value boolean(bool b) {
 
 std::string dataFilePath(const std::string& name) { return filePath(name); }
 
-void writeDataFile(const std::string& name, const doc::Value& value, doc::Durability durability) {
-  writeFile(name, value, durability);
+void writeDataText(const std::string& name, const std::string& text, doc::Durability durability) {
+  ensureDir(dataDir());
+  const std::string path = filePath(name);
+  if (!doc::writeTextAtomic(path, text, durability))
+    std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
 }
 
 std::string dataDir() {

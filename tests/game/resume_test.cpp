@@ -34,6 +34,7 @@ std::string stateOf(const Game& g) {
 
 // What the data folder holds for a return.
 std::string saved() {
+  store::finishSavingLevel();
   if (!storetest::exists(gameFile())) return "none";
   store::SavedLevel l;
   if (!store::loadLevel(&l)) return "unsound";
@@ -252,11 +253,13 @@ TEST_F(GameTest, AFinishedLevelLeavesNoReturnOrTheRightOne) {
          game->startLevel(4);
          frame();
          game->backToMenu();
+         store::finishSavingLevel();
          const std::string before = storetest::readBytes(gameFile());
          for (int i = 0; i < 2000 && !(game->attract && game->screen == Game::Playing); ++i) frame({}, 0.05);
          ASSERT_TRUE(game->attract && game->screen == Game::Playing);
          for (int i = 0; i < 2000 && game->attract; ++i) frame({}, 0.05);
          ASSERT_FALSE(game->attract);
+         store::finishSavingLevel();
          ASSERT_EQ(storetest::readBytes(gameFile()), before);
        }, "level 4, points 900, moves 0"},
   };
@@ -324,6 +327,9 @@ void onSound(const ui::sound::Event& e, void* user) {
       continue;
     }
     if (!g.movePending && g.dissolving.empty() && !g.board.hasAnyAnimating() && !g.board.stones.empty()) {
+      // A hand's moves lie at least a turn's 0.15 s apart, far longer than a save takes; this
+      // player, faster than any hand, waits for the save instead.
+      store::finishSavingLevel();
       mi::Stone* s = g.board.stones[pick() % g.board.stones.size()].get();
       g.rotateInPlace(s);
     }
@@ -352,6 +358,7 @@ TEST_F(GameTest, KilledAtAnyMomentTheFileHoldsALevelShownAtMostOneMoveEarlier) {
   probe.layout(ctx);
   for (int kill = 0; kill < kKills && !HasFailure(); ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
+    store::finishSavingLevel();  // no save of this process is under way while it forks
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
