@@ -209,13 +209,15 @@ mi::Stone decodeStone(Reader& r, const doc::Value& o, bool inStack) {
   if (!r.ok()) return s;
   s.inStack = inStack;
   // A timer that a frame's time counted down may stand a little below zero, which means run out.
-  s.vanishTime = r.real(o, "vanishTime", -1, 10, true);
-  s.rotateTime = r.real(o, "rotateTime", -1, 10, true);
+  // Each at most a little above what play sets (1 s for a joker's exit, 0.15 s for a turn, 1 for
+  // a fall): the clock waits for moving stones, and a timer of hours would stop the level.
+  s.vanishTime = r.real(o, "vanishTime", -1, 2, true);
+  s.rotateTime = r.real(o, "rotateTime", -1, 1, true);
   s.dropTime = r.real(o, "dropTime", -1, 1, true);
   s.dropDelay = r.real(o, "dropDelay", -1, 1e4, true);
   s.flyFromX = r.real(o, "flyFromX", -1e9, 1e9, true);
   s.flyFromY = r.real(o, "flyFromY", -1e9, 1e9, true);
-  s.denyTime = r.real(o, "denyTime", -1, 10, true);
+  s.denyTime = r.real(o, "denyTime", -1, 1, true);
   return s;
 }
 
@@ -373,7 +375,7 @@ void decodeBoard(Reader& r, const doc::Value& b, SavedLevel& l) {
     mi::Obstacle ob;
     decodeObstacleKept(r, o, ob);
     ob.hit = r.flag(o, "hit", true);
-    ob.vanishTime = r.real(o, "vanishTime", -1, 10, true);
+    ob.vanishTime = r.real(o, "vanishTime", -1, 1, true);
     ob.angle = r.real(o, "angle", -1e12, 1e12, true);
     l.obstacles.push_back(ob);
   }
@@ -449,12 +451,19 @@ void checkLevel(Reader& r, const SavedLevel& l) {
     checkLayout(r, l.rows, l.cols, pieces, cells, ids, used, "Rueckgaengig-Schritt");
     if (!r.ok()) return;
   }
-  // Stones vanish only where the board holds them, each once.
+  // Stones vanish only where the board holds them, each once, and a vanishing stone is one the
+  // play update counts down: any other would keep the board moving, and the clock waiting, for good.
   std::vector<int> d = l.dissolving;
   std::sort(d.begin(), d.end());
   if (std::adjacent_find(d.begin(), d.end()) != d.end()) r.fail("ein Stein vergeht doppelt");
   for (int id : l.dissolving)
     if (!hasStone(l, id)) r.fail("ein vergehender Stein fehlt auf dem Brett");
+  // The fly-in starts stone i after 0.12 i seconds.
+  const double lastDrop = 0.12 * static_cast<double>(l.stones.size()) + 0.12;
+  for (const mi::Stone& s : l.stones) {
+    if (s.vanishTime > 0 && !std::binary_search(d.begin(), d.end(), s.id)) r.fail("ein Stein vergeht unbemerkt");
+    if (s.dropDelay > lastDrop) r.fail("ein Stein faellt erst viel spaeter");
+  }
 }
 
 }  // namespace

@@ -402,6 +402,9 @@ std::vector<HostileFile> hostileFiles() {
     s.replace(s.find("123456.5"), 8, "Infinity");
     return s;
   }, none);
+  level("a stone vanishing unseen", [](doc::Value& v) { stoneOf(v, 0).members["vanishTime"] = num(0.3); });
+  level("a fall an hour away", [](doc::Value& v) { stoneOf(v, 0).members["dropDelay"] = num(3600); });
+  level("a turn of a minute", [](doc::Value& v) { stoneOf(v, 0).members["rotateTime"] = num(60); });
   level("5000 waiting stones", [](doc::Value& v) {
     doc::Value& stack = boardOf(v).members["stack"];
     for (int i = 0; i < 5000; ++i) {
