@@ -6,7 +6,7 @@
 //   [SECTION] Stones, obstacles, snapshots
 //   [SECTION] Board rules
 //   [SECTION] The document
-//   [SECTION] The file
+//   [SECTION] The file: loading, and saving through a writing thread
 #include "store/game_file.h"
 
 #include <fcntl.h>
@@ -587,7 +587,7 @@ bool decodeLevel(const doc::Value& v, SavedLevel* out, std::string* why) {
   return true;
 }
 
-// [SECTION] The file
+// [SECTION] The file: loading, and saving through a writing thread
 
 bool loadLevel(SavedLevel* out) {
   // A save of this process still on its way is what the file is about to hold.
