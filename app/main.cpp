@@ -553,6 +553,7 @@ int main(int argc, char** argv) {
   }
 
   persistSettings();
+  ui::Game::instance()->persistRunningLevel();
   stopServices();
   ui::gpuFrameImageDestroy(sh.frame);
   SDL_DestroyRenderer(sh.renderer);

@@ -12,8 +12,13 @@
 namespace ui {
 
 Game* Game::instance() {
-  static Game game;
-  return &game;
+  // Only the program's own controller continues a saved level; the tests' controllers start fresh.
+  static Game* game = [] {
+    static Game g;
+    g.resumePending = true;
+    return &g;
+  }();
+  return game;
 }
 
 Game::Game() {
@@ -90,6 +95,11 @@ void Game::update(Ctx& ctx) {
   }
   if (showing) ctx.clickTaken = true;
   layout(ctx);
+  if (resumePending) {
+    // On the first frame, when the window's size is known to lay the saved board out.
+    resumePending = false;
+    resumeSavedLevel();
+  }
   backdrop.init(ctx.width, ctx.height, std::min(ctx.width, ctx.height) / 160);
   backdrop.update(ctx.dt);
   handleKeys(ctx);
@@ -127,6 +137,7 @@ void Game::update(Ctx& ctx) {
     if (ctx.in.pressed && (ctx.in.mouseDown || !ctx.in.released)) releaseOwed = true;
   }
   if (screen == Ready && (ctx.in.pressed || ctx.in.released || anyKey)) idleTime = 0;
+  saveSettledLevel();
 }
 
 // [SECTION] Keyboard

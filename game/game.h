@@ -9,6 +9,7 @@
 #include "core/board.h"
 #include "game/tally.h"
 #include "store/stats.h"
+#include "store/game_file.h"
 #include "store/storage.h"
 #include "ui/background.h"
 #include "ui/fireworks.h"
@@ -111,6 +112,18 @@ struct Game {
   store::Stats statsBeforeEnd;
   LevelTally tallyBeforeEnd;
 
+  // [SECTION] The running level's file
+  // What a save follows: a change of any of these while the level is settled.
+  struct SaveMark {
+    int level = 0, moves = 0, score = 0;
+    size_t history = 0, stones = 0, stack = 0, obstacles = 0, fuses = 0;
+    double timeTotal = 0;
+    bool operator==(const SaveMark&) const = default;
+  };
+  bool saveDue = false;        // a level started: saved once it has settled, at the end of the frame
+  SaveMark savedMark;          // the state the file holds
+  bool resumePending = false;  // the program's controller continues a saved level on its first frame
+
   // The program's one controller. Tests may construct their own; construction reads the
   // settings from the data folder.
   static Game* instance();
@@ -147,6 +160,8 @@ struct Game {
   void endLevelLost(bool timeUp);
   void initIntroAnimation();
   void recordResult();
+  // The debug log's report of the level on the board, at its start or its return.
+  void logLevelReport();
 
   // [SECTION] Playing input (input.cpp)
   void handlePlayingInput(Ctx& ctx);
@@ -170,6 +185,23 @@ struct Game {
   // The window lost the player's eye (focus, minimized, hidden): a level's clock must not run on
   // unseen, so a played level pauses as with the pause key. Resuming stays the player's click.
   void pauseForFocusLoss();
+
+  // [SECTION] The running level's file (resume.cpp)
+  // The running level as a record; a stone in the hand is put back where it was taken from.
+  store::SavedLevel savedLevel() const;
+  // Installs a checked record: the level it holds, paused, laid out for this window.
+  void installSavedLevel(const store::SavedLevel& saved);
+  // Goes straight into the saved level of the data folder, if there is a sound one.
+  bool resumeSavedLevel();
+  // Writes the running level now, unless none runs or the demonstration plays it.
+  void saveRunningLevel();
+  // The end of every frame: a level that changed and has settled is written.
+  void saveSettledLevel();
+  // The program's orderly end.
+  void persistRunningLevel();
+  // A finished level leaves nothing to continue.
+  void forgetRunningLevel();
+  SaveMark saveMark() const;
 
   // [SECTION] Demonstration (attract.cpp)
   void updateAttract(Ctx& ctx);

@@ -125,6 +125,8 @@ void Game::togglePause() {
   dragMoved = panning = false;
   pressedId = -1;
   sound::stopMusic();
+  // A paused game is often the last thing before the player leaves, or the system ends it.
+  saveRunningLevel();
 }
 
 void Game::pauseForFocusLoss() {

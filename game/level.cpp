@@ -45,8 +45,18 @@ void Game::startLevel(int n) {
   const double total = std::max(30.0, 10.0 * static_cast<double>(board.stones.size() + board.stack.size()));
   timeLeft = timeTotal = total;
 
-  dbg("Level %d: %dx%d, %zu Steine auf dem Brett, %zu im Stapel, Punkte %d, %.0fs", level, rows, cols,
-      board.stones.size(), board.stack.size(), board.score, total);
+  logLevelReport();
+
+  initIntroAnimation();
+  screen = Playing;
+  sound::startMusic(level);
+  // Written at the end of the frame, after the callers that charge or reset the points.
+  saveDue = !attract;
+}
+
+void Game::logLevelReport() {
+  dbg("Level %d: %dx%d, %zu Steine auf dem Brett, %zu im Stapel, Punkte %d, %.0fs", level, board.rows, board.cols,
+      board.stones.size(), board.stack.size(), board.score, timeLeft);
   for (const std::unique_ptr<mi::Stone>& s : board.stones) {
     const int a = s->pips.empty() ? 1 : s->pips[0];
     const int b = s->pips.size() > 1 ? s->pips[1] : a;
@@ -54,13 +64,11 @@ void Game::startLevel(int n) {
         s->joker ? " JOKER" : "", s->fixed ? " KETTE" : "");
   }
   dbg("  Feldgroesse %.1f, Brett bei (%.0f,%.0f)", cell, boardX, boardY);
-
-  initIntroAnimation();
-  screen = Playing;
-  sound::startMusic(level);
 }
 
 void Game::recordResult() {
+  // Before the result is paid: a level that could come back after it would pay it twice.
+  forgetRunningLevel();
   // A level the demonstration played is no result of the player's: it must neither enter the
   // highscores nor unlock the checkpoints up to its level.
   if (!attract) store::recordScore(board.score, level);

@@ -464,6 +464,10 @@ std::string Value::dump() const {
 bool writeFileAtomic(const std::string& path, const Value& v, Durability durability) {
   std::string data;
   if (!dumpTo(data, v)) return false;
+  return writeTextAtomic(path, data, durability);
+}
+
+bool writeTextAtomic(const std::string& path, const std::string& data, Durability durability) {
   const std::string tmp = path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;

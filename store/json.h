@@ -55,5 +55,7 @@ enum class Durability { Fast, Synced };
 // system, for files saved while a slider moves. On failure (including a tree too deep to write)
 // the temporary file is removed and the old file stays byte-identical.
 bool writeFileAtomic(const std::string& path, const Value& v, Durability durability = Durability::Fast);
+// The same for a document already written as text.
+bool writeTextAtomic(const std::string& path, const std::string& text, Durability durability);
 
 }  // namespace doc

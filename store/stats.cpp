@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "store/datafile.h"
+#include "store/data_file.h"
 #include "store/json.h"
 #include "store/storage.h"
 

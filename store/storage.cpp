@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "store/datafile.h"
+#include "store/data_file.h"
 #include "store/json.h"
 
 namespace store {
@@ -86,6 +86,15 @@ doc::Value boolean(bool b) {
 }
 
 }  // namespace
+
+std::string dataFilePath(const std::string& name) { return filePath(name); }
+
+void writeDataText(const std::string& name, const std::string& text, doc::Durability durability) {
+  ensureDir(dataDir());
+  const std::string path = filePath(name);
+  if (!doc::writeTextAtomic(path, text, durability))
+    std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
+}
 
 std::string dataDir() {
   static const std::string dir = [] {

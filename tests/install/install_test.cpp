@@ -385,7 +385,7 @@ TEST_F(InstalledTree, ManualNamesEveryOptionAndVariableTheCodeReads) {
         << v;
   }
 
-  for (const char* f : {"settings.json", "progress.json", "scores.json", "crash.txt"}) {
+  for (const char* f : {"settings.json", "progress.json", "scores.json", "game.json", "crash.txt"}) {
     EXPECT_NE(sections.count("FILES") ? sections.at("FILES").find(f) : std::string::npos,
               std::string::npos)
         << f;

@@ -195,4 +195,64 @@ TEST_F(RealProgram, ALevelLostOnTimeIsInTheStatistics) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << game->err();
 }
 
+// The stone lines of the level report, in board order: id, pips, cell and rotation.
+std::string stoneLines(const std::string& err) {
+  std::istringstream in(err);
+  std::string line, out;
+  while (std::getline(in, line))
+    if (line.rfind("[mirelto]   Stein ", 0) == 0) out += line + "\n";
+  return out;
+}
+
+double savedClock(const std::string& path) {
+  const doc::Value v = doc::parse(apptest::readFile(path));
+  return v["timeLeft"].kind == doc::Value::Number ? v["timeLeft"].number : -1;
+}
+
+// Logging out in the middle of a level: the next start is that level, paused, every stone in its
+// place, and its clock stands still until the player goes on.
+TEST_F(RealProgram, ALevelEndedBySigtermComesBackPausedWithTheSameStones) {
+  const std::string saved = dataHome() + "/Mirelto/game.json";
+  std::string first;
+  {
+    auto game = start();
+    id_ = waitForWindow();
+    ASSERT_FALSE(id_.empty()) << game->err();
+    apptest::shell("sleep 1");
+    LevelLog lv;
+    bool started = false;
+    for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+      clickAt(kW / 2.0, 0.42 * kH + 6 * kU);
+      started = apptest::waitUntil(5, [&] { return readLevelLog(game->err(), &lv); });
+    }
+    ASSERT_TRUE(started) << game->err();
+    apptest::shell("sleep 3");  // the stones fly in
+    game->signal(SIGTERM);
+    const int status = game->wait(20);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << game->err();
+    first = game->err();
+  }
+  ASSERT_TRUE(apptest::fileExists(saved));
+  const double clock = savedClock(saved);
+  EXPECT_GT(clock, 0);
+  ASSERT_NE(stoneLines(first), "");
+
+  auto again = start();
+  ASSERT_FALSE(waitForWindow().empty()) << again->err();
+  ASSERT_TRUE(apptest::waitUntil(10, [&] { return again->err().find("  Feldgroesse") != std::string::npos; }))
+      << again->err();
+  const std::string err = again->err();
+  const size_t levelAt = first.find("[mirelto] Level ");
+  ASSERT_NE(levelAt, std::string::npos);
+  const std::string level = first.substr(levelAt + 16, first.find(':', levelAt) - levelAt - 16);
+  EXPECT_NE(err.find("[mirelto] Level " + level + " fortgesetzt, pausiert"), std::string::npos) << err;
+  EXPECT_EQ(stoneLines(err), stoneLines(first));
+  EXPECT_EQ(err.find("[store]"), std::string::npos) << err;
+  apptest::shell("sleep 2");
+  again->signal(SIGTERM);
+  const int status = again->wait(20);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << again->err();
+  EXPECT_EQ(savedClock(saved), clock) << "the clock ran while the level stood paused";
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/generator.h"
 #include "store/json.h"
 #include "tests/store/files.h"
 
@@ -44,9 +45,21 @@ std::string describe(const std::vector<store::ScoreEntry>& table) {
   return s;
 }
 
+std::string describe(const store::SavedLevel& l) {
+  char buf[192];
+  std::snprintf(buf, sizeof buf, "level %d: %dx%d, points %d, moves %d, %zu on the grid, %zu waiting, %zu obstacles, "
+                "%zu undo steps", l.level, l.rows, l.cols, l.score, l.moves, l.stones.size(), l.stack.size(),
+                l.obstacles.size(), l.history.size());
+  return buf;
+}
+
 std::string loaded(const std::string& file) {
   if (file == "settings.json") return describe(store::loadSettings());
   if (file == "progress.json") return describe(store::loadMaxLevel());
+  if (file == "game.json") {
+    store::SavedLevel l;
+    return store::loadLevel(&l) ? describe(l) : "no level";
+  }
   return describe(store::loadScores());
 }
 
@@ -108,9 +121,69 @@ std::string nested(size_t depth, const std::string& open, const std::string& clo
 constexpr size_t kEntries = 100000;
 constexpr size_t kDeep = 8000;  // deep, yet small enough a file that the parser itself must refuse it
 
+// The good level's document with one change, as text.
+std::string levelFile(const std::function<void(doc::Value&)>& edit) {
+  doc::Value v = store::encodeLevel(goodLevel());
+  edit(v);
+  return v.dump();
+}
+
+doc::Value num(double x) {
+  doc::Value v;
+  v.kind = doc::Value::Number;
+  v.number = x;
+  return v;
+}
+
+doc::Value& boardOf(doc::Value& v) { return v.members["board"]; }
+doc::Value& stoneOf(doc::Value& v, size_t i) { return boardOf(v).members["stones"].items[i]; }
+
 }  // namespace
 
+store::SavedLevel goodLevel() {
+  constexpr int kLevel = 12;
+  mi::Board b;
+  const int n = mi::stonesForLevel(kLevel);
+  const auto [rows, cols] = mi::boardSizeFor(1000, 800, 48, n);
+  b.resize(rows, cols);
+  std::mt19937 rng(77);
+  mi::generate(b, n, kLevel, rng);
+  b.score = 4321;
+  for (size_t i = 0; i < 3 && i < b.stones.size(); ++i) {
+    b.saveSnapshot();
+    b.tryRotate(b.stones[i].get());
+  }
+  store::SavedLevel l;
+  l.level = kLevel;
+  l.rows = b.rows;
+  l.cols = b.cols;
+  l.moves = b.moves;
+  l.totalPairs = b.totalPairs;
+  l.score = b.score;
+  l.multiplier = 3;
+  for (const auto& s : b.stones) l.stones.push_back(*s);
+  for (const auto& s : b.stack) l.stack.push_back(*s);
+  // The last grid stone waits in the stack instead, on the cell of the first.
+  mi::Stone waiting = l.stones.back();
+  l.stones.pop_back();
+  waiting.inStack = true;
+  waiting.row = l.stones.front().row;
+  waiting.col = l.stones.front().col;
+  l.stack.push_back(waiting);
+  l.stones.front().dynamite = true;
+  l.stones.front().fuseLeft = 7.25;
+  l.stones.front().fuseTotal = 14;
+  l.obstacles = b.obstacles;
+  l.history = b.history;
+  l.timeTotal = 240;
+  l.timeLeft = 187.5;
+  l.dynamiteTimer = 12.5;
+  l.rng = rng;
+  return l;
+}
+
 std::string goodFile(const std::string& file) {
+  if (file == "game.json") return store::encodeLevel(goodLevel()).dump();
   if (file == "settings.json")
     return R"({"fullscreen":true,"language":"de","maximized":false,"musicVolume":0.5,"sfxVolume":0.25,)"
            R"("windowH":720,"windowW":1280,"windowX":10,"windowY":20})";
@@ -119,12 +192,14 @@ std::string goodFile(const std::string& file) {
 }
 
 std::string goodRecord(const std::string& file) {
+  if (file == "game.json") return describe(goodLevel());
   if (file == "settings.json") return describe(goodSettings());
   if (file == "progress.json") return describe(kGoodLevel);
   return describe(goodScores());
 }
 
 std::string defaultRecord(const std::string& file) {
+  if (file == "game.json") return "no level";
   if (file == "settings.json") return describe(store::Settings{});
   if (file == "progress.json") return describe(1);
   return describe(std::vector<store::ScoreEntry>{});
@@ -133,14 +208,14 @@ std::string defaultRecord(const std::string& file) {
 // [SECTION] The table
 
 std::vector<HostileFile> hostileFiles() {
-  const std::string S = "settings.json", P = "progress.json", H = "scores.json";
+  const std::string S = "settings.json", P = "progress.json", H = "scores.json", G = "game.json";
   std::vector<HostileFile> rows;
   auto add = [&rows](std::string name, const std::string& file, std::function<std::string()> bytes,
                      std::string expected) {
     rows.push_back({std::move(name), file, std::move(bytes), std::move(expected)});
   };
 
-  for (const std::string& f : {S, P, H}) {
+  for (const std::string& f : {S, P, H, G}) {
     add("empty", f, [] { return std::string(); }, defaultRecord(f));
     add("truncated", f, [f] { const std::string g = goodFile(f); return g.substr(0, g.size() / 2); },
         defaultRecord(f));
@@ -246,6 +321,109 @@ std::vector<HostileFile> hostileFiles() {
   add("nesting at the limit", P, [] {
     return R"({"maxLevel":37,"x":)" + nested(static_cast<size_t>(doc::kMaxDepth - 1), "[", "]") + "}";
   }, goodRecord(P));
+  // The running level: every member is checked against the rules of a board, and any fault loses
+  // the whole file rather than install a board that play could not have made.
+  const std::string none = defaultRecord(G);
+  auto level = [&](std::string name, std::function<void(doc::Value&)> edit) {
+    add(std::move(name), G, [edit] { return levelFile(edit); }, none);
+  };
+  add("unknown members beside the real ones", G,
+      [] { return levelFile([](doc::Value& v) { v.members["comment"] = num(1); stoneOf(v, 0).members["x"] = num(2); }); },
+      goodRecord(G));
+  level("version 2", [](doc::Value& v) { v.members["version"] = num(2); });
+  level("no version", [](doc::Value& v) { v.members.erase("version"); });
+  level("wrong top-level kind", [](doc::Value& v) { v = v.members["board"].members["stones"]; });
+  level("level as text", [](doc::Value& v) { v.members["level"].kind = doc::Value::String; });
+  level("stone as a number", [](doc::Value& v) { stoneOf(v, 1) = num(3); });
+  level("pips as text", [](doc::Value& v) { stoneOf(v, 0).members["pips"].kind = doc::Value::String; });
+  level("board as a list", [](doc::Value& v) { boardOf(v).kind = doc::Value::Array; });
+  level("flag as a number", [](doc::Value& v) { v.members["autoActive"] = num(1); });
+  level("a stone below the grid", [](doc::Value& v) { stoneOf(v, 0).members["row"] = num(boardOf(v)["rows"].number); });
+  level("a stone over the right edge", [](doc::Value& v) {
+    stoneOf(v, 0).members["rotation"] = num(0);
+    stoneOf(v, 0).members["col"] = num(boardOf(v)["cols"].number - 1);
+  });
+  level("a negative cell", [](doc::Value& v) { stoneOf(v, 0).members["col"] = num(-1); });
+  level("two stones on one cell", [](doc::Value& v) {
+    for (const char* k : {"row", "col", "rotation"}) stoneOf(v, 1).members[k] = stoneOf(v, 0)[k];
+  });
+  level("an obstacle under a stone", [](doc::Value& v) {
+    doc::Value& o = boardOf(v).members["obstacles"].items[0];
+    o.members["row"] = stoneOf(v, 0)["row"];
+    o.members["col"] = stoneOf(v, 0)["col"];
+  });
+  level("a waiting stone off the grid", [](doc::Value& v) {
+    boardOf(v).members["stack"].items[0].members["row"] = num(boardOf(v)["rows"].number);
+  });
+  level("a repeated stone id", [](doc::Value& v) { stoneOf(v, 1).members["id"] = stoneOf(v, 0)["id"]; });
+  level("a waiting stone with a grid stone's id", [](doc::Value& v) {
+    boardOf(v).members["stack"].items[0].members["id"] = stoneOf(v, 0)["id"];
+  });
+  level("a repeated obstacle id", [](doc::Value& v) {
+    doc::Value& list = boardOf(v).members["obstacles"];
+    list.items[1].members["id"] = list.items[0]["id"];
+  });
+  level("an unknown vanishing stone", [](doc::Value& v) { v.members["dissolving"].items.push_back(num(999)); });
+  level("an undo step with two stones on one cell", [](doc::Value& v) {
+    doc::Value& stones = v.members["history"].items[0].members["stones"];
+    for (const char* k : {"row", "col", "rotation"}) stones.items[1].members[k] = stones.items[0][k];
+  });
+  level("an undo step off the grid", [](doc::Value& v) {
+    v.members["history"].items[0].members["stones"].items[0].members["row"] = num(4095);
+  });
+  level("51 undo steps", [](doc::Value& v) {
+    doc::Value& h = v.members["history"];
+    while (h.items.size() < 51) h.items.push_back(h.items[0]);
+  });
+  level("shape 4", [](doc::Value& v) { stoneOf(v, 0).members["shape"] = num(4); });
+  level("rotation 4", [](doc::Value& v) { stoneOf(v, 0).members["rotation"] = num(4); });
+  level("three pips on a domino", [](doc::Value& v) { stoneOf(v, 0).members["pips"].items.push_back(num(2)); });
+  level("no pips", [](doc::Value& v) { stoneOf(v, 0).members["pips"].items.clear(); });
+  level("twelve pips", [](doc::Value& v) { stoneOf(v, 0).members["pips"].items[0] = num(12); });
+  level("negative points", [](doc::Value& v) { boardOf(v).members["score"] = num(-5); });
+  level("multiplier 0", [](doc::Value& v) { boardOf(v).members["multiplier"] = num(0); });
+  level("half a move", [](doc::Value& v) { boardOf(v).members["moves"] = num(2.5); });
+  level("enormous points", [](doc::Value& v) { boardOf(v).members["score"] = num(3e9); });
+  level("enormous grid", [](doc::Value& v) { boardOf(v).members["rows"] = num(4096); boardOf(v).members["cols"] = num(4096); });
+  level("enormous level", [](doc::Value& v) { v.members["level"] = num(1e300); });
+  level("a fuse longer than its total", [](doc::Value& v) { stoneOf(v, 0).members["fuseLeft"] = num(15); });
+  level("more time left than the level had", [](doc::Value& v) { v.members["timeLeft"] = num(241); });
+  level("a negative clock", [](doc::Value& v) { v.members["timeLeft"] = num(-1); });
+  level("an engine that does not read back", [](doc::Value& v) { v.members["rng"].text = "1 2 3"; });
+  level("an engine with a tail", [](doc::Value& v) { v.members["rng"].text += " 7"; });
+  level("no engine", [](doc::Value& v) { v.members.erase("rng"); });
+  add("not-a-number on the clock", G, [] {
+    std::string s = levelFile([](doc::Value& v) { v.members["timeLeft"] = num(123456.5); v.members["timeTotal"] = num(234567.5); });
+    s.replace(s.find("123456.5"), 8, "NaN");
+    return s;
+  }, none);
+  add("infinite fuse", G, [] {
+    std::string s = levelFile([](doc::Value& v) { stoneOf(v, 0).members["fuseTotal"] = num(123456.5); });
+    s.replace(s.find("123456.5"), 8, "Infinity");
+    return s;
+  }, none);
+  level("a stone vanishing unseen", [](doc::Value& v) { stoneOf(v, 0).members["vanishTime"] = num(0.3); });
+  level("a fall an hour away", [](doc::Value& v) { stoneOf(v, 0).members["dropDelay"] = num(3600); });
+  level("a turn of a minute", [](doc::Value& v) { stoneOf(v, 0).members["rotateTime"] = num(60); });
+  level("5000 waiting stones", [](doc::Value& v) {
+    doc::Value& stack = boardOf(v).members["stack"];
+    for (int i = 0; i < 5000; ++i) {
+      doc::Value s = stack.items[0];
+      s.members["id"] = num(10000 + i);
+      stack.items.push_back(std::move(s));
+    }
+  });
+  add("deep nesting in a stone", G, [] {
+    std::string s = levelFile([](doc::Value& v) { stoneOf(v, 0).members["pips"] = num(123456.5); });
+    s.replace(s.find("123456.5"), 8, nested(kDeep, "[", "]"));
+    return s;
+  }, none);
+  add("megabytes of stones", G, [] {
+    return levelFile([](doc::Value& v) {
+      doc::Value& stones = boardOf(v).members["stones"];
+      while (stones.items.size() < 60000) stones.items.push_back(stones.items[0]);
+    });
+  }, none);
   return rows;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "store/game_file.h"
 #include "store/storage.h"
 
 namespace storetest {
@@ -17,13 +18,18 @@ const std::string& useScratchDataHome();
 std::string describe(const store::Settings& s);
 std::string describe(int maxLevel);
 std::string describe(const std::vector<store::ScoreEntry>& table);
-// What the loader of the named file ("settings.json", "progress.json", "scores.json") gives now.
+std::string describe(const store::SavedLevel& level);
+// What the loader of the named file ("settings.json", "progress.json", "scores.json", "game.json")
+// gives now.
 std::string loaded(const std::string& file);
 
 // The game's own files, as the store writes them, holding records that differ from the defaults.
 std::string goodFile(const std::string& file);
 std::string goodRecord(const std::string& file);
 std::string defaultRecord(const std::string& file);
+// A level in play as the game saves it: stones turned with their undo steps, a fuse burning, a
+// stone waiting in the stack, obstacles, a diamond.
+store::SavedLevel goodLevel();
 
 struct HostileFile {
   std::string name;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -36,15 +37,22 @@ TEST_F(HostileFiles, LoadAsTheDefaultsOrTheValidPart) {
 
 // A file cut off anywhere, as a crash during a careless write would leave it, is no file at all.
 TEST_F(HostileFiles, EveryTruncationLoadsTheDefaults) {
-  for (const std::string file : {"settings.json", "progress.json", "scores.json"}) {
+  for (const std::string file : {"settings.json", "progress.json", "scores.json", "game.json"}) {
     const std::string good = storetest::goodFile(file);
     put(file, good);
     ASSERT_EQ(loaded(file), storetest::goodRecord(file));
     ASSERT_NE(storetest::goodRecord(file), storetest::defaultRecord(file));
-    for (size_t n = 0; n < good.size(); ++n) {
-      put(file, good.substr(0, n));
-      EXPECT_EQ(loaded(file), storetest::defaultRecord(file)) << file << " cut to " << n << " bytes";
-    }
+    // In a child: each refused level says so on standard error, thousands of lines here.
+    const storetest::ChildRun run = storetest::inChild([&] {
+      std::string wrong;
+      for (size_t n = 0; n < good.size(); ++n) {
+        put(file, good.substr(0, n));
+        if (loaded(file) != storetest::defaultRecord(file)) wrong.append(1, ' ').append(std::to_string(n));
+      }
+      return wrong;
+    });
+    EXPECT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.result, "") << file << " cut to these sizes loads something";
   }
 }
 
@@ -61,7 +69,7 @@ TEST_F(HostileFiles, SomethingOtherThanAFileLoadsTheDefaults) {
       {"dangling link", [](const char* path) { return ::symlink("nowhere.json", path); }},
   };
   for (const Case& c : cases) {
-    for (const std::string file : {"settings.json", "progress.json", "scores.json"}) {
+    for (const std::string file : {"settings.json", "progress.json", "scores.json", "game.json"}) {
       SCOPED_TRACE(std::string(c.name) + " as " + file);
       SetUp();
       ASSERT_EQ(c.make((store::dataDir() + "/" + file).c_str()), 0);
@@ -71,6 +79,35 @@ TEST_F(HostileFiles, SomethingOtherThanAFileLoadsTheDefaults) {
       });
       EXPECT_TRUE(run.exitedNormally);
       EXPECT_EQ(run.result, storetest::defaultRecord(file));
+    }
+  }
+}
+
+// A saved level that is refused says so in exactly one line, naming the file; one that is taken,
+// or none at all, says nothing.
+TEST_F(HostileFiles, ARefusedLevelIsOneStoreLine) {
+  std::vector<storetest::HostileFile> rows;
+  for (const storetest::HostileFile& row : storetest::hostileFiles())
+    if (row.file == "game.json") rows.push_back(row);
+  rows.push_back({"no file", "game.json", nullptr, "no level"});
+  rows.push_back({"a folder", "game.json", nullptr, "no level"});
+  for (const storetest::HostileFile& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetUp();
+    if (row.name == "a folder")
+      ASSERT_EQ(::mkdir((store::dataDir() + "/game.json").c_str(), 0755), 0);
+    else if (row.bytes)
+      put(row.file, row.bytes());
+    const storetest::ChildRun run = storetest::inChild([] { return loaded("game.json"); });
+    EXPECT_EQ(run.result, row.expected);
+    if (row.expected != "no level" || row.name == "no file") {
+      EXPECT_EQ(run.err, "");
+    } else {
+      std::string line = "[store] ";
+      line += store::dataDir();
+      line += "/game.json nicht fortgesetzt: ";
+      EXPECT_EQ(run.err.rfind(line, 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
   }
 }
