@@ -37,7 +37,7 @@ class FrameSaving : public ScreenTest {
  protected:
   void restart() {
     std::error_code ec;
-    for (const char* f : {"/scores.json", "/progress.json", "/settings.json"})
+    for (const char* f : {"/scores.json", "/progress.json", "/settings.json", "/stats.json", "/game.json"})
       std::filesystem::remove(dataFolder() + f, ec);
     game.reset();
     resize(640, 480);
@@ -131,6 +131,7 @@ TEST_F(FrameSaving, MenuAndPages) {
          game->screen = ui::Game::Trophies;
        },
        hovering(), 30},
+      {"statistics", [this] { game->screen = ui::Game::Statistics; }, hovering(), 30},
       {"settings with languages",
        [this] {
          game->screen = ui::Game::Settings;
