@@ -130,6 +130,14 @@ void drawStoneOverlay(cairo_t* cr, const mi::Stone& stone, double x, double y, d
 void drawObstacle(cairo_t* cr, const mi::Obstacle& obstacle, double x, double y, double cell,
                   double unit);
 
+// WCAG contrast of two colours, from 1 (equal) to 21 (black on white).
+double contrastRatio(unsigned a, unsigned b);
+// The lowest contrast of a pip or numeral colour against the surfaces of a theme's body it can
+// lie on: the face and edge of its gradient, the face under the gloss, a twin disc's dial wedge.
+double pipContrast(const theme::StoneTheme& theme, unsigned colour);
+// Below 3:1 the pips and numerals of that colour get a thin dark edge.
+bool pipNeedsEdge(const theme::StoneTheme& theme, unsigned colour);
+
 // Scale of the pip box that keeps pips or numerals inside a shape's outline, in (0, 1].
 // Computed once per (shape, orientation, numerals); exposed for the tests.
 double pipFitFactor(int shape, bool horizontal, bool numerals);
