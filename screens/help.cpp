@@ -414,10 +414,11 @@ HelpLayout rowsFor(cairo_t* cr, const Measured& m, const Plan& p, double W, doub
 }  // namespace
 
 // The page stands in the band between the page title (0.11·H, or its ink and shadow where that
-// ends higher) and just above the back button (H − 20u), at the largest size that fits, rules wrapping where they would not. A landscape
-// window takes two columns when that lets the text be larger (one column left two thirds of
-// its width empty and the text under half its size); a portrait one keeps a single column,
-// which reads as a list where narrow columns would wrap nearly every rule.
+// ends higher) and just above the back button (H − 20u), at the largest size that fits, rules
+// wrapping where they would not. A landscape window takes two columns when that lets the text
+// be larger (one column left two thirds of its width empty and the text under half its size);
+// a portrait one keeps a single column, which reads as a list where narrow columns would wrap
+// nearly every rule.
 HelpLayout helpPageLayout(cairo_t* cr, double W, double H) {
   const double u = std::min(W, H) / 160;
   ui::TextStyle pageTitle;
@@ -443,7 +444,8 @@ HelpLayout helpPageLayout(cairo_t* cr, double W, double H) {
     for (const HelpRow& r : l.rows)
       if (!r.title) smallest = std::min(smallest, r.size);
     if (height <= band && smallest >= kSqueeze * best.size * 0.999) break;
-    const Plan smaller = bestSplit(cr, m, best.columns, best.size * 0.99, columnWidth(W, best.columns));
+    const Plan smaller =
+        bestSplit(cr, m, best.columns, best.size * 0.99, columnWidth(W, best.columns));
     if (smaller.height < 0) break;
     best = smaller;
     l = rowsFor(cr, m, best, W, top, band, &height);

@@ -143,12 +143,6 @@ ui::ButtonStyle menuStyle(unsigned fill, unsigned border, double size, double an
   return st;
 }
 
-// The ink box of a text centred at (cx, cy), grown by what its moves add.
-ui::Rect inkBox(cairo_t* cr, double cx, double cy, const std::string& text,
-                const ui::TextStyle& st) {
-  return ui::textInkBounds(cr, cx, cy, text, st);
-}
-
 // A box of negative width holds nothing yet.
 constexpr ui::Rect kNothing{0, 0, -1, -1};
 
@@ -159,7 +153,8 @@ ui::Rect unite(const ui::Rect& a, const ui::Rect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// A box turned about (cx, cy) by every tilt the title takes, as one upright box.
+// An upright box holding r turned about (cx, cy) by any angle up to maxDegrees either way (the
+// title's tilt, a button's wobble); at such small angles both ends and the middle bound it.
 ui::Rect tilted(const ui::Rect& r, double cx, double cy, double maxDegrees) {
   ui::Rect out = kNothing;
   for (double deg : {-maxDegrees, 0.0, maxDegrees}) {
@@ -189,7 +184,7 @@ ui::Rect titleInk(cairo_t* cr, double W, const MenuLayout& m) {
     ui::measureText(cr, letter, st, &w, &h);
     const double cx = x + w / 2;
     for (double cy : {m.titleY - wave, m.titleY + wave}) {
-      ui::Rect ink = inkBox(cr, cx, cy, letter, st);
+      ui::Rect ink = ui::textInkBounds(cr, cx, cy, letter, st);
       ink.w += shadow;
       ink.h += shadow;
       out = unite(out, tilted(ink, cx, cy, kTitleTilt));
@@ -200,8 +195,8 @@ ui::Rect titleInk(cairo_t* cr, double W, const MenuLayout& m) {
 }
 
 ui::Rect subtitleInk(cairo_t* cr, double W, const MenuLayout& m) {
-  ui::Rect sub = inkBox(cr, 0.5 * W, m.subtitleY - kSubtitleSway, i18n::tr("app.subtitle"),
-                        subtitleStyle(m.unit));
+  ui::Rect sub = ui::textInkBounds(cr, 0.5 * W, m.subtitleY - kSubtitleSway,
+                                   i18n::tr("app.subtitle"), subtitleStyle(m.unit));
   sub.h += 2 * kSubtitleSway;
   return sub;
 }
@@ -256,8 +251,9 @@ MenuLayout menuLayout(cairo_t* cr, double W, double H) {
   double rowGap = m.landscape ? 6 * u : 30 * u, helpGap = m.landscape ? 3 * u : 6 * u;
   // A portrait window not much taller than wide has no room for the portrait spacing above the
   // credits: the gaps close down to the landscape ones, then the buttons move up.
-  const double footTop =
-      inkBox(cr, 0.5 * W, m.creditsY, i18n::tr("menu.credits"), footerStyle(5 * u, 0)).y - gap;
+  const ui::Rect credits =
+      ui::textInkBounds(cr, 0.5 * W, m.creditsY, i18n::tr("menu.credits"), footerStyle(5 * u, 0));
+  const double footTop = credits.y - gap;
   double over = yb + newH + rowGap + sideH + helpGap + sideH + wobble - footTop;
   const double rowCut = std::clamp(over, 0.0, rowGap - 6 * u);
   rowGap -= rowCut;
@@ -288,11 +284,13 @@ std::vector<MenuText> menuTextExtents(cairo_t* cr, double W, double H) {
   for (const auto& [name, r] : {std::pair{"new game", m.newGame}, {"records", m.records},
                                 {"trophies", m.trophies}, {"help", m.help}})
     out.push_back({name, tilted(r, r.x + r.w / 2, r.y + r.h / 2, wobble)});
-  out.push_back({"credits", inkBox(cr, 0.5 * W, m.creditsY, i18n::tr("menu.credits"),
-                                   footerStyle(5 * u, 0))});
-  out.push_back({"copyright", inkBox(cr, 0.5 * W, m.copyrightY, i18n::tr("menu.copyright"),
-                                     footerStyle(4 * u, 0))});
-  out.push_back({"version", inkBox(cr, 0.5 * W, m.versionY, versionLine(), footerStyle(4 * u, 0))});
+  const double cx = 0.5 * W;
+  out.push_back({"credits", ui::textInkBounds(cr, cx, m.creditsY, i18n::tr("menu.credits"),
+                                              footerStyle(5 * u, 0))});
+  out.push_back({"copyright", ui::textInkBounds(cr, cx, m.copyrightY, i18n::tr("menu.copyright"),
+                                                footerStyle(4 * u, 0))});
+  out.push_back(
+      {"version", ui::textInkBounds(cr, cx, m.versionY, versionLine(), footerStyle(4 * u, 0))});
   return out;
 }
 
@@ -319,13 +317,12 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
   // window or the language changes.
   static MenuLayout m;
   static double layoutW = -1, layoutH = -1;
-  static const std::string* layoutSubtitle = nullptr;
-  const std::string& subtitle = i18n::tr("app.subtitle");
-  if (layoutW != W || layoutH != H || layoutSubtitle != &subtitle) {
+  static std::string layoutLanguage;
+  if (layoutW != W || layoutH != H || layoutLanguage != i18n::currentLanguage()) {
     m = menuLayout(ctx.cr, W, H);
     layoutW = W;
     layoutH = H;
-    layoutSubtitle = &subtitle;
+    layoutLanguage = i18n::currentLanguage();
   }
   drawTitle(ctx, m, t);
   drawRollingStone(ctx, m, t);

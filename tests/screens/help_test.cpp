@@ -127,11 +127,13 @@ TEST(HelpLayout, ReadableInEveryLanguageAndShapeAndNothingTouches) {
       for (const screens::HelpRow& r : l.rows) {
         const double w = rowWidth(m.cr, r);
         EXPECT_LE(w, l.columnWidth) << '"' << r.text << '"';
-        EXPECT_TRUE(r.x - w / 2 >= 0 && r.x + w / 2 <= s.w) << '"' << r.text << "\" leaves the window";
+        EXPECT_TRUE(r.x - w / 2 >= 0 && r.x + w / 2 <= s.w)
+            << '"' << r.text << "\" leaves the window";
         const ui::Rect b = rowInk(m.cr, r);
         EXPECT_TRUE(apart(b, title)) << '"' << r.text << "\" touches the page title";
         EXPECT_TRUE(apart(b, back)) << '"' << r.text << "\" touches BACK";
-        for (const ui::Rect& o : boxes) EXPECT_TRUE(apart(b, o)) << '"' << r.text << "\" touches a row";
+        for (const ui::Rect& o : boxes)
+          EXPECT_TRUE(apart(b, o)) << '"' << r.text << "\" touches a row";
         boxes.push_back(b);
       }
     }

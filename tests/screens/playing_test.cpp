@@ -320,7 +320,8 @@ class HeldStone : public Playing {
     const double c = 1.1 * game->cell, m = 0.15 * c;
     std::vector<uint32_t> px;
     for (double py = m; py < c - m; py += 1)
-      for (double qx = m; qx < 2 * c - m; qx += 1) px.push_back(rgb(game->dragX + qx, game->dragY + py));
+      for (double qx = m; qx < 2 * c - m; qx += 1)
+        px.push_back(rgb(game->dragX + qx, game->dragY + py));
     return px;
   }
   double cornerX(int col) const { return game->boardX + col * game->cell; }

@@ -322,7 +322,8 @@ TEST(PipContrast, MeasuresAsTheWebGuidelinesDo) {
       {5, theme::kPipPalettes[1][4], false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "theme " << c.themeRow << " colour " << std::hex << c.colour);
+    SCOPED_TRACE(testing::Message() << "theme " << c.themeRow << " colour " << std::hex
+                                    << c.colour);
     const theme::StoneTheme& th = theme::kStoneThemes[c.themeRow];
     EXPECT_EQ(ui::pipNeedsEdge(th, c.colour), c.edged);
     EXPECT_EQ(ui::pipContrast(th, c.colour) < 3, c.edged);
