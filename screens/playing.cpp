@@ -343,9 +343,10 @@ void drawTokens(const ui::Game& game, ui::Ctx& ctx, double u) {
   }
 }
 
-// The stone in the hand is the topmost thing on the screen, so it is painted into the cairo
-// layer after everything else: a textured copy would lie under every cairo item of the board and
-// under the HUD. A joker keeps its stars, as it shows them on the board.
+// The stone in the hand is the topmost thing on the screen, so it goes into the cairo layer
+// after everything else: a textured copy would lie under every cairo item of the board and
+// under the HUD. Its picture is painted once per lift; a joker keeps its moving stars, painted
+// every frame as on the board.
 void drawHeldStone(const ui::Game& game, ui::Ctx& ctx, double u) {
   const mi::Stone* s = game.heldStone();
   if (!s) return;
@@ -354,7 +355,11 @@ void drawHeldStone(const ui::Game& game, ui::Ctx& ctx, double u) {
   const bool horizontal = ui::stoneFace(*s).horizontal;
   const double w = horizontal ? 2 * c : c, h = horizontal ? c : 2 * c;
   ui::fillRect(ctx.cr, {x + 4 * u, y + 4 * u, w, h}, 0x000000, 0.25);
-  ui::drawStoneCairo(ctx.cr, *s, x, y, c, u, game.level, 0.9, s->joker ? ctx.time / 0.6 : -1);
+  if (s->joker) {
+    ui::drawStoneCairo(ctx.cr, *s, x, y, c, u, game.level, 0.9, ctx.time / 0.6);
+  } else {
+    ui::drawStonePicture(ctx.cr, *s, x, y, c, u, game.level, 0.9);
+  }
   ui::drawStoneOverlay(ctx.cr, *s, x, y, c, u, ctx.time);
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -695,6 +696,16 @@ void paintStone(cairo_t* cr, const StoneLook& look, double c, double u) {
 
 // [SECTION] board stones
 
+namespace {
+
+// Everything a board stone's picture depends on except the display scale.
+void pictureKey(char (&buf)[96], const StoneLook& look, int themeIndex, int paletteIndex) {
+  std::snprintf(buf, sizeof buf, "stone|%d|%d|%d|%d|%d|%.1f|%.2f", themeIndex, look.valueA,
+                look.valueB, look.horizontal ? 1 : 0, paletteIndex, look.cell, look.unit);
+}
+
+}  // namespace
+
 void drawStone(const mi::Stone& stone, double x, double y, double cell, double unit, int level,
                double alpha, double angle) {
   int t = 0, p = 0;
@@ -703,8 +714,7 @@ void drawStone(const mi::Stone& stone, double x, double y, double cell, double u
   // Reused so a warm frame builds its keys without allocating.
   static std::string key;
   char buf[96];
-  std::snprintf(buf, sizeof buf, "stone|%d|%d|%d|%d|%d|%.1f|%.2f", t, look.valueA, look.valueB,
-                look.horizontal ? 1 : 0, p, cell, unit);
+  pictureKey(buf, look, t, p);
   key.assign(buf);
   double s = gpuScale();
   SDL_Texture* tex = gpuTexture(key, int(std::lround(W * s)), int(std::lround(H * s)),
@@ -729,6 +739,43 @@ void drawStoneCairo(cairo_t* cr, const mi::Stone& stone, double x, double y, dou
   } else {
     paintStone(cr, look, cell, unit);
   }
+  cairo_restore(cr);
+}
+
+void drawStonePicture(cairo_t* cr, const mi::Stone& stone, double x, double y, double cell,
+                      double unit, int level, double alpha) {
+  struct Picture {
+    char key[96] = {0};
+    double scale = 0;
+    cairo_surface_t* image = nullptr;
+    ~Picture() {
+      if (image) cairo_surface_destroy(image);
+    }
+  };
+  static Picture held;
+  int t = 0, p = 0;
+  const StoneLook look = lookFor(stone, cell, unit, level, -1, &t, &p);
+  const double W = look.horizontal ? 2 * cell : cell, H = look.horizontal ? cell : 2 * cell;
+  const double s = gpuScale();
+  char key[96];
+  pictureKey(key, look, t, p);
+  if (!held.image || held.scale != s || std::strcmp(key, held.key) != 0) {
+    if (held.image) cairo_surface_destroy(held.image);
+    held.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(W * s)),
+                                            int(std::lround(H * s)));
+    cairo_surface_set_device_scale(held.image, s, s);
+    cairo_t* pc = cairo_create(held.image);
+    paintStone(pc, look, cell, unit);
+    cairo_destroy(pc);
+    cairo_surface_flush(held.image);
+    std::memcpy(held.key, key, sizeof key);
+    held.scale = s;
+  }
+  // On whole device pixels, as the compositor places the board's copies, so nothing blurs.
+  const double px = std::round(x * s) / s, py = std::round(y * s) / s;
+  cairo_save(cr);
+  cairo_set_source_surface(cr, held.image, px, py);
+  cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0));
   cairo_restore(cr);
 }
 
