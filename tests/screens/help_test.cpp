@@ -61,11 +61,8 @@ ui::Rect rowInk(cairo_t* cr, const screens::HelpRow& r) {
 // The smallest text of the page as it was drawn before it was laid out anew: one column scaled
 // to the band (k = 4/9 in every landscape window), and a rule wider than the window shrunk to
 // fit, down to 0.6 of its size.
-double oldSmallestText(cairo_t* cr, double W, double H) {
-  const double u = std::min(W, H) / 160;
-  const double avail = H - 24 * u - 0.11 * H, total = 266.4 * u;
-  ui::TextStyle st;
-  st.size = 4.8 * u * std::min(1.0, avail / total);
+// The rules of the page in reading order, as the help screen builds them.
+std::vector<std::string> pageRules() {
   std::vector<std::string> rules;
   for (const char* key :
        {"help.controls.drag", "help.controls.tap", "help.controls.empty", "help.match.touch",
@@ -73,13 +70,22 @@ double oldSmallestText(cairo_t* cr, double W, double H) {
         "help.chain.hitsValue", "help.chain.example", "help.special.dynamite",
         "help.special.dynamiteHint", "help.special.weight", "help.special.joker",
         "help.special.diamond", "help.cost.undo", "help.cost.retry", "help.cost.hint",
-        "help.cost.water", "help.cost.time", "help.cost.auto", "help.keys.pause",
-        "help.keys.window"})
+        "help.cost.water", "help.cost.time", "help.cost.auto", "help.keys.pause"})
     rules.push_back(i18n::tr(key));
   rules.push_back("U = " + i18n::tr("hud.undo") + " \u00b7 H = " + i18n::tr("hud.hint") +
                   " \u00b7 R = " + i18n::tr("hud.retry"));
   rules.push_back("W = " + i18n::tr("hud.water") + " \u00b7 T = " + i18n::tr("hud.time") +
                   " \u00b7 A = " + i18n::tr("hud.auto"));
+  rules.push_back(i18n::tr("help.keys.window"));
+  return rules;
+}
+
+double oldSmallestText(cairo_t* cr, double W, double H) {
+  const double u = std::min(W, H) / 160;
+  const double avail = H - 24 * u - 0.11 * H, total = 266.4 * u;
+  ui::TextStyle st;
+  st.size = 4.8 * u * std::min(1.0, avail / total);
+  const std::vector<std::string> rules = pageRules();
   double smallest = st.size;
   for (const std::string& r : rules) {
     double w = 0, h = 0;
@@ -141,25 +147,33 @@ TEST(HelpLayout, ReadableInEveryLanguageAndShapeAndNothingTouches) {
   i18n::setLanguage("en");
 }
 
-TEST(HelpLayout, RulesWrapOnlyAtSpacesOrBetweenWideCharactersAndLoseNoText) {
+std::string withoutSpaces(const std::string& s) {
+  std::string out;
+  for (char ch : s)
+    if (ch != ' ') out += ch;
+  return out;
+}
+
+TEST(HelpLayout, WrappedRulesKeepEveryCharacterInOrder) {
   Measure m;
-  // Every rule, its rows joined again, reads as before: nothing dropped or doubled, and a
-  // row breaks only where a space was (which the break takes) or between wide characters.
-  for (const char* code : {"hu", "zh", "en"}) {
+  for (const char* code : {"hu", "zh", "ja", "en", "de"}) {
     i18n::setLanguage(code);
-    SCOPED_TRACE(code);
-    const screens::HelpLayout l = screens::helpPageLayout(m.cr, 640, 480);
-    std::string all;
-    for (const screens::HelpRow& r : l.rows)
-      if (!r.title) all += r.text;
-    const std::string dynamite = i18n::tr("help.special.dynamiteHint");
-    std::string squeezed;
-    for (char ch : dynamite.substr(2))
-      if (ch != ' ') squeezed += ch;
-    std::string allSqueezed;
-    for (char ch : all)
-      if (ch != ' ') allSqueezed += ch;
-    EXPECT_NE(allSqueezed.find(squeezed), std::string::npos) << all;
+    for (const auto& [w, h] : {std::pair{640, 480}, {480, 800}}) {
+      SCOPED_TRACE(testing::Message() << code << " " << w << "x" << h);
+      const screens::HelpLayout l = screens::helpPageLayout(m.cr, w, h);
+      // The rows read, in order and without their spaces, exactly as the rules do: nothing is
+      // dropped, doubled or moved.
+      std::string rows, rules;
+      for (const screens::HelpRow& r : l.rows)
+        if (!r.title) rows += withoutSpaces(r.text);
+      for (const std::string& r : pageRules()) rules += withoutSpaces(r);
+      EXPECT_EQ(rows, rules);
+      // The space a rule breaks at goes with the break, not to the end of the row.
+      for (const screens::HelpRow& r : l.rows) {
+        if (r.title || r.text.empty()) continue;
+        EXPECT_NE(r.text.back(), ' ') << '"' << r.text << '"';
+      }
+    }
   }
   i18n::setLanguage("en");
 }
