@@ -1,16 +1,31 @@
-// The help page's fit: how far the six sections shrink so the whole page stands in the window.
+// The help page's layout: the six sections in one column or two, wrapped and sized so the whole
+// page stands in the window at the largest text that fits.
 #pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
 
 namespace screens {
 
-struct HelpFit {
-  double k = 1;           // factor on the advances and the line size
-  double titleSize = 0;   // section title size after fitting
-  double lineSize = 0;    // line size after fitting
-  double firstTitleY = 0; // centre of the first section title
+struct HelpRow {
+  std::string text;
+  double x = 0, y = 0;  // centre
+  double size = 0;      // the title or line size, or a little less where the row needs it
+  bool title = false;   // a section title, else a row of a rule
 };
 
-// For a window of width × height logical pixels.
-HelpFit helpPageFit(double width, double height);
+struct HelpLayout {
+  int columns = 1;
+  double titleSize = 0;    // section titles
+  double lineSize = 0;     // the rules
+  double columnWidth = 0;  // no row is wider
+  std::vector<HelpRow> rows;
+};
+
+// For a window of width × height logical pixels in the current language; cr is only measured
+// with.
+HelpLayout helpPageLayout(cairo_t* cr, double width, double height);
 
 }  // namespace screens

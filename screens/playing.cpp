@@ -368,6 +368,10 @@ void drawTokens(const ui::Game& game, ui::Ctx& ctx, double u) {
   }
 }
 
+// The stone in the hand is the topmost thing on the screen, so it goes into the cairo layer
+// after everything else: a textured copy would lie under every cairo item of the board and
+// under the HUD. Its picture is painted once per lift; a joker keeps its moving stars, painted
+// every frame as on the board.
 void drawHeldStone(const ui::Game& game, ui::Ctx& ctx, double u) {
   const mi::Stone* s = game.heldStone();
   if (!s) return;
@@ -375,8 +379,12 @@ void drawHeldStone(const ui::Game& game, ui::Ctx& ctx, double u) {
   const double x = game.dragX - 1.1 * game.grabDX, y = game.dragY - 1.1 * game.grabDY;
   const bool horizontal = ui::stoneFace(*s).horizontal;
   const double w = horizontal ? 2 * c : c, h = horizontal ? c : 2 * c;
-  ui::gpuQuad(x + w / 2 + 4 * u, y + h / 2 + 4 * u, w, h, 0, 0x000000, 0.25);
-  ui::drawStone(*s, x, y, c, u, game.level, 0.9, 0);
+  ui::fillRect(ctx.cr, {x + 4 * u, y + 4 * u, w, h}, 0x000000, 0.25);
+  if (s->joker) {
+    ui::drawStoneCairo(ctx.cr, *s, x, y, c, u, game.level, 0.9, ctx.time / 0.6);
+  } else {
+    ui::drawStonePicture(ctx.cr, *s, x, y, c, u, game.level, 0.9);
+  }
   ui::drawStoneOverlay(ctx.cr, *s, x, y, c, u, ctx.time);
 }
 
@@ -435,8 +443,8 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   cairo_restore(cr);
 
   drawTokens(game, ctx, u);
-  drawHeldStone(game, ctx, u);
 
+  // Pausing drops the held stone, so the pause never has one to cover.
   if (game.paused) {
     drawPauseOverlay(game, ctx, u);
     return;  // nothing of play shows through the pause, not even the HUD
@@ -452,6 +460,7 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
     ui::shadowText(cr, W / 2, 0.88 * H, i18n::tr("demo.label"), 6 * u, 0xffd700, a, true);
     ui::shadowText(cr, W / 2, 0.96 * H, i18n::tr("demo.tapToPlay"), 5 * u, 0xffd700, a, true);
   }
+  drawHeldStone(game, ctx, u);
 }
 
 //-----------------------------------------------------------------------------

@@ -1,4 +1,7 @@
 // The start menu: rainbow title, rolling stone, the four menu buttons, the settings gear and credits.
+#include "screens/ready.h"
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -43,14 +46,29 @@ unsigned titleColour(int i, double t) {
   return (r << 16) | (g << 8) | b;
 }
 
-void drawTitle(ui::Ctx& ctx, double u, bool landscape, double t) {
-  cairo_t* cr = ctx.cr;
-  const double s = landscape ? 18 * u : 26 * u;
-  const double y0 = landscape ? 0.2 * ctx.height : 0.28 * ctx.height;
+ui::TextStyle titleStyle(double size) {
   ui::TextStyle st;
-  st.size = s;
+  st.size = size;
   st.bold = true;
   st.color = 0x000000;
+  return st;
+}
+
+ui::TextStyle subtitleStyle(double u) {
+  ui::TextStyle sub;
+  sub.size = 5 * u;
+  sub.color = 0xaaaacc;
+  return sub;
+}
+
+constexpr double kTitleWave = 4;     // units up and down
+constexpr double kTitleTilt = 4;     // degrees either way
+constexpr double kSubtitleSway = 3;  // pixels up and down
+
+void drawTitle(ui::Ctx& ctx, const MenuLayout& m, double t) {
+  cairo_t* cr = ctx.cr;
+  const double u = m.unit, s = m.titleSize;
+  const ui::TextStyle st = titleStyle(s);
   double ww = 0, wh = 0;
   ui::measureText(cr, kTitle, st, &ww, &wh);
   double x = (ctx.width - ww) / 2;
@@ -60,8 +78,8 @@ void drawTitle(ui::Ctx& ctx, double u, bool landscape, double t) {
     double w = 0, h = 0;
     ui::measureText(cr, letter, st, &w, &h);
     const double cx = x + w / 2;
-    const double cy = y0 + 4 * u * std::sin(2 * t - 0.5 * i);
-    const double angle = 4 * std::sin(1.5 * t) * (i < 3 ? -1 : 1);
+    const double cy = m.titleY + kTitleWave * u * std::sin(2 * t - 0.5 * i);
+    const double angle = kTitleTilt * std::sin(1.5 * t) * (i < 3 ? -1 : 1);
     {
       ui::Rotated tilt(cr, angle, cx, cy);
       ui::shadowText(cr, cx, cy, letter, s, titleColour(i, t), 1, true);
@@ -69,19 +87,16 @@ void drawTitle(ui::Ctx& ctx, double u, bool landscape, double t) {
     x += w;
   }
 
-  ui::TextStyle sub;
-  sub.size = 5 * u;
-  sub.color = 0xaaaacc;
-  ui::drawTextCentered(cr, 0.5 * ctx.width, y0 + 12 * u + 3 * std::sin(1.2 * t),
-                       i18n::tr("app.subtitle"), sub);
+  ui::drawTextCentered(cr, 0.5 * ctx.width, m.subtitleY + kSubtitleSway * std::sin(1.2 * t),
+                       i18n::tr("app.subtitle"), subtitleStyle(u));
 }
 
-void drawRollingStone(ui::Ctx& ctx, double u, bool landscape, double t) {
-  const double W = ctx.width;
+void drawRollingStone(ui::Ctx& ctx, const MenuLayout& m, double t) {
+  const double W = ctx.width, u = m.unit;
   const double p = std::fmod(t, 7.4);
   const int n = static_cast<int>(std::floor(t / 7.4));
   const double xr = 0.5 * W - 15 * u;
-  const double y = landscape ? 0.3 * ctx.height : 0.38 * ctx.height;
+  const double y = m.stoneY;
   double x = xr, angle = 0;
   if (p < 1.2) {
     const double e = smoothstep(p / 1.2);
@@ -102,18 +117,20 @@ const std::string& versionLine() {
   return line;
 }
 
-void drawFooter(ui::Ctx& ctx, double u) {
-  cairo_t* cr = ctx.cr;
-  const double cx = 0.5 * ctx.width;
+ui::TextStyle footerStyle(double size, unsigned colour) {
   ui::TextStyle st;
-  st.size = 5 * u;
-  st.color = 0xaaaacc;
-  ui::drawTextCentered(cr, cx, ctx.height - 26 * u, i18n::tr("menu.credits"), st);
-  st.size = 4 * u;
-  st.color = 0x8888aa;
-  ui::drawTextCentered(cr, cx, ctx.height - 16 * u, i18n::tr("menu.copyright"), st);
-  st.color = 0x99aabb;
-  ui::drawTextCentered(cr, cx, ctx.height - 6 * u, versionLine(), st);
+  st.size = size;
+  st.color = colour;
+  return st;
+}
+
+void drawFooter(ui::Ctx& ctx, const MenuLayout& m) {
+  cairo_t* cr = ctx.cr;
+  const double cx = 0.5 * ctx.width, u = m.unit;
+  ui::drawTextCentered(cr, cx, m.creditsY, i18n::tr("menu.credits"), footerStyle(5 * u, 0xaaaacc));
+  ui::drawTextCentered(cr, cx, m.copyrightY, i18n::tr("menu.copyright"),
+                       footerStyle(4 * u, 0x8888aa));
+  ui::drawTextCentered(cr, cx, m.versionY, versionLine(), footerStyle(4 * u, 0x99aabb));
 }
 
 ui::ButtonStyle menuStyle(unsigned fill, unsigned border, double size, double angle) {
@@ -126,13 +143,161 @@ ui::ButtonStyle menuStyle(unsigned fill, unsigned border, double size, double an
   return st;
 }
 
+// A box of negative width holds nothing yet.
+constexpr ui::Rect kNothing{0, 0, -1, -1};
+
+ui::Rect unite(const ui::Rect& a, const ui::Rect& b) {
+  if (a.w < 0) return b;
+  const double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const double x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// An upright box holding r turned about (cx, cy) by any angle up to maxDegrees either way (the
+// title's tilt, a button's wobble); at such small angles both ends and the middle bound it.
+ui::Rect tilted(const ui::Rect& r, double cx, double cy, double maxDegrees) {
+  ui::Rect out = kNothing;
+  for (double deg : {-maxDegrees, 0.0, maxDegrees}) {
+    const double a = deg * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    for (double px : {r.x, r.x + r.w})
+      for (double py : {r.y, r.y + r.h}) {
+        const double x = cx + (px - cx) * c - (py - cy) * s;
+        const double y = cy + (px - cx) * s + (py - cy) * c;
+        out = unite(out, {x, y, 0, 0});
+      }
+  }
+  return out;
+}
+
+// The title's ink at any moment: every letter at both ends of its wave and tilt, with its shadow.
+ui::Rect titleInk(cairo_t* cr, double W, const MenuLayout& m) {
+  const ui::TextStyle st = titleStyle(m.titleSize);
+  double ww = 0, wh = 0;
+  ui::measureText(cr, kTitle, st, &ww, &wh);
+  double x = (W - ww) / 2;
+  const double shadow = 0.06 * m.titleSize, wave = kTitleWave * m.unit;
+  ui::Rect out = kNothing;
+  char letter[2] = {0, 0};
+  for (int i = 0; kTitle[i] != 0; ++i) {
+    letter[0] = kTitle[i];
+    double w = 0, h = 0;
+    ui::measureText(cr, letter, st, &w, &h);
+    const double cx = x + w / 2;
+    for (double cy : {m.titleY - wave, m.titleY + wave}) {
+      ui::Rect ink = ui::textInkBounds(cr, cx, cy, letter, st);
+      ink.w += shadow;
+      ink.h += shadow;
+      out = unite(out, tilted(ink, cx, cy, kTitleTilt));
+    }
+    x += w;
+  }
+  return out;
+}
+
+ui::Rect subtitleInk(cairo_t* cr, double W, const MenuLayout& m) {
+  ui::Rect sub = ui::textInkBounds(cr, 0.5 * W, m.subtitleY - kSubtitleSway,
+                                   i18n::tr("app.subtitle"), subtitleStyle(m.unit));
+  sub.h += 2 * kSubtitleSway;
+  return sub;
+}
+
+// The rolling stone at rest, with its shadow.
+ui::Rect stoneBox(double W, const MenuLayout& m) {
+  const double u = m.unit;
+  return {0.5 * W - 15 * u, m.stoneY, 28 * u + 0.42 * u, 14 * u + 0.42 * u};
+}
+
 }  // namespace
+
+// Title, subtitle, stone and new-game button stand where they always stood unless the one
+// above reaches down to them. The title letters wave and the subtitle sways, so at some moments
+// their resting places met (in portrait the subtitle sat on the letters): the subtitle goes just
+// below the title's lowest ink, and where it then reaches the stone, title and subtitle rise
+// together as far as the window's top allows; only what is left pushes the stone and the button.
+MenuLayout menuLayout(cairo_t* cr, double W, double H) {
+  MenuLayout m;
+  m.landscape = W > H;
+  const double u = std::min(W, H) / 160;
+  const double gap = 1.5 * u;
+  m.unit = u;
+  m.titleSize = m.landscape ? 18 * u : 26 * u;
+  m.titleY = m.landscape ? 0.2 * H : 0.28 * H;
+
+  m.subtitleY = m.titleY + 12 * u;
+  const ui::Rect title = titleInk(cr, W, m);
+  const double subTop = subtitleInk(cr, W, m).y;
+  if (subTop < title.y + title.h + gap) m.subtitleY += title.y + title.h + gap - subTop;
+
+  m.stoneY = m.landscape ? 0.3 * H : 0.38 * H;
+  const ui::Rect sub = subtitleInk(cr, W, m);
+  const double lift = std::min(sub.y + sub.h + gap - m.stoneY, title.y - 4 * u);
+  if (lift > 0) {
+    m.titleY -= lift;
+    m.subtitleY -= lift;
+  }
+  const ui::Rect lifted = subtitleInk(cr, W, m);
+  m.stoneY = std::max(m.stoneY, lifted.y + lifted.h + gap);
+  const double stoneBottom = m.stoneY + stoneBox(W, m).h;
+
+  m.creditsY = H - 26 * u;
+  m.copyrightY = H - 16 * u;
+  m.versionY = H - 6 * u;
+
+  // The wobble turns a face by up to 3 degrees, lifting its corners by about 1.6u.
+  const double wobble = 1.6 * u;
+  const double newW = 60 * u, newH = m.landscape ? 12 * u : 16 * u;
+  double yb = std::max(m.landscape ? 0.42 * H : 0.5 * H, stoneBottom + gap + wobble);
+  const double sideW = 28 * u, sideH = m.landscape ? 9 * u : 12 * u, between = 4 * u;
+  double rowGap = m.landscape ? 6 * u : 30 * u, helpGap = m.landscape ? 3 * u : 6 * u;
+  // A portrait window not much taller than wide has no room for the portrait spacing above the
+  // credits: the gaps close down to the landscape ones, then the buttons move up.
+  const ui::Rect credits =
+      ui::textInkBounds(cr, 0.5 * W, m.creditsY, i18n::tr("menu.credits"), footerStyle(5 * u, 0));
+  const double footTop = credits.y - gap;
+  double over = yb + newH + rowGap + sideH + helpGap + sideH + wobble - footTop;
+  const double rowCut = std::clamp(over, 0.0, rowGap - 6 * u);
+  rowGap -= rowCut;
+  over -= rowCut;
+  const double helpCut = std::clamp(over, 0.0, helpGap - 3 * u);
+  helpGap -= helpCut;
+  over -= helpCut;
+  if (over > 0) yb -= std::min(over, std::max(0.0, yb - (stoneBottom + gap + wobble)));
+
+  m.newGame = {(W - newW) / 2, yb, newW, newH};
+  const double rowY = yb + newH + rowGap;
+  const double rowX = (W - (2 * sideW + between)) / 2;
+  m.records = {rowX, rowY, sideW, sideH};
+  m.trophies = {rowX + sideW + between, rowY, sideW, sideH};
+  m.help = {(W - sideW) / 2, rowY + sideH + helpGap, sideW, sideH};
+  return m;
+}
+
+std::vector<MenuText> menuTextExtents(cairo_t* cr, double W, double H) {
+  const MenuLayout m = menuLayout(cr, W, H);
+  const double u = m.unit;
+  std::vector<MenuText> out;
+  out.push_back({"title", titleInk(cr, W, m)});
+  out.push_back({"subtitle", subtitleInk(cr, W, m)});
+  out.push_back({"resting stone", stoneBox(W, m)});
+  // A button's face turns with its wobble; its label stays inside the turned face.
+  const double wobble = 3;
+  for (const auto& [name, r] : {std::pair{"new game", m.newGame}, {"records", m.records},
+                                {"trophies", m.trophies}, {"help", m.help}})
+    out.push_back({name, tilted(r, r.x + r.w / 2, r.y + r.h / 2, wobble)});
+  const double cx = 0.5 * W;
+  out.push_back({"credits", ui::textInkBounds(cr, cx, m.creditsY, i18n::tr("menu.credits"),
+                                              footerStyle(5 * u, 0))});
+  out.push_back({"copyright", ui::textInkBounds(cr, cx, m.copyrightY, i18n::tr("menu.copyright"),
+                                                footerStyle(4 * u, 0))});
+  out.push_back(
+      {"version", ui::textInkBounds(cr, cx, m.versionY, versionLine(), footerStyle(4 * u, 0))});
+  return out;
+}
 
 void drawReady(ui::Game& game, ui::Ctx& ctx) {
   const double W = ctx.width, H = ctx.height;
   const double u = ui::unitOf(ctx);
   const double t = ctx.time;
-  const bool landscape = W > H;
   ctx.animating = true;  // the titles sway for as long as the screen shows
   prepareDecoration(game, 1, W, H);
 
@@ -150,12 +315,21 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
     return;
   }
 
-  drawTitle(ctx, u, landscape, t);
-  drawRollingStone(ctx, u, landscape, t);
+  // Measuring the moving title costs some thirty text layouts, so the layout is kept until the
+  // window or the language changes.
+  static MenuLayout m;
+  static double layoutW = -1, layoutH = -1;
+  static std::string layoutLanguage;
+  if (layoutW != W || layoutH != H || layoutLanguage != i18n::currentLanguage()) {
+    m = menuLayout(ctx.cr, W, H);
+    layoutW = W;
+    layoutH = H;
+    layoutLanguage = i18n::currentLanguage();
+  }
+  drawTitle(ctx, m, t);
+  drawRollingStone(ctx, m, t);
 
-  const double newW = 60 * u, newH = landscape ? 12 * u : 16 * u;
-  const double yb = landscape ? 0.42 * H : 0.5 * H;
-  if (ui::button(ctx, {(W - newW) / 2, yb, newW, newH}, i18n::tr("menu.newGame"),
+  if (ui::button(ctx, m.newGame, i18n::tr("menu.newGame"),
                  menuStyle(0x2e7d32, 0x4caf50, 6, ui::wobble(t, 0, 3, 3)))) {
     // Points of an abandoned game stay on the board on purpose: a new game does not reset them.
     if (store::loadMaxLevel() > 9) {
@@ -165,22 +339,17 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
     }
     return;
   }
-
-  const double sideW = 28 * u, sideH = landscape ? 9 * u : 12 * u, gap = 4 * u;
-  const double rowY = yb + newH + (landscape ? 6 * u : 30 * u);
-  const double rowX = (W - (2 * sideW + gap)) / 2;
-  if (ui::button(ctx, {rowX, rowY, sideW, sideH}, i18n::tr("menu.records"),
+  if (ui::button(ctx, m.records, i18n::tr("menu.records"),
                  menuStyle(0x1565c0, 0x42a5f5, 4, ui::wobble(t, 0.5, 2, 3)))) {
     game.screen = ui::Game::Highscores;
     return;
   }
-  if (ui::button(ctx, {rowX + sideW + gap, rowY, sideW, sideH}, i18n::tr("menu.trophies"),
+  if (ui::button(ctx, m.trophies, i18n::tr("menu.trophies"),
                  menuStyle(0x6a1b9a, 0xab47bc, 3.5, ui::wobble(t, 0.75, 2, 3)))) {
     game.screen = ui::Game::Trophies;
     return;
   }
-  const double helpY = rowY + sideH + (landscape ? 3 * u : 6 * u);
-  if (ui::button(ctx, {(W - sideW) / 2, helpY, sideW, sideH}, i18n::tr("menu.help"),
+  if (ui::button(ctx, m.help, i18n::tr("menu.help"),
                  menuStyle(0xe65100, 0xff9800, 4.5, ui::wobble(t, 1, 2, 3)))) {
     game.screen = ui::Game::Help;
     return;
@@ -195,7 +364,7 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
     return;
   }
 
-  drawFooter(ctx, u);
+  drawFooter(ctx, m);
 }
 
 }  // namespace screens

@@ -1,6 +1,7 @@
 // Stone painting with the level themes, stone overlays (dynamite, joker rim, padlock) and obstacles.
 //
 // [SECTION] theme rows
+// [SECTION] contrast
 // [SECTION] outlines
 // [SECTION] pip fit
 // [SECTION] painting
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -71,6 +73,28 @@ unsigned rainbow(double t, double s) {
     return static_cast<unsigned>(v * 255);
   };
   return (ch(r) << 16) | (ch(g) << 8) | ch(b);
+}
+
+// [SECTION] contrast
+
+// Pips and numerals fainter than this against a face they lie on get a dark edge.
+constexpr double kMinPipContrast = 3;
+// The edge is black at this opacity: dark on every face, and against the faint colour itself.
+constexpr double kEdgeAlpha = 0.7;
+
+double channelLight(unsigned v) {
+  const double c = v / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// c laid over with white at alpha a, as cairo blends it.
+unsigned whitened(unsigned c, double a) {
+  unsigned out = 0;
+  for (int shift : {16, 8, 0}) {
+    const double v = ((c >> shift) & 0xFF) * (1 - a) + 255 * a;
+    out |= static_cast<unsigned>(std::lround(v)) << shift;
+  }
+  return out;
 }
 
 // [SECTION] outlines
@@ -447,7 +471,23 @@ void paintFrames(cairo_t* cr, const theme::StoneTheme& th, double x0, double y0,
   cairo_stroke(cr);
 }
 
-void paintNumeral(cairo_t* cr, double cx, double cy, double boxSide, int v, const unsigned* pal) {
+// Faint numerals are ringed in dark: the numeral drawn in eight directions around itself,
+// laid on as one group so the overlaps do not darken twice.
+void paintNumeralEdge(cairo_t* cr, double cx, double cy, const char* text, TextStyle st) {
+  const double d = std::max(0.045 * st.size, 0.6);
+  st.color = 0x000000;
+  st.alpha = 1;
+  cairo_push_group(cr);
+  for (int k = 0; k < 8; ++k) {
+    const double a = k * kPi / 4;
+    drawTextCentered(cr, cx + d * std::cos(a), cy + d * std::sin(a), text, st);
+  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, kEdgeAlpha);
+}
+
+void paintNumeral(cairo_t* cr, double cx, double cy, double boxSide, int v, const unsigned* pal,
+                  const theme::StoneTheme& th) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", v);
   TextStyle st = numeralStyle(boxSide);
@@ -458,6 +498,7 @@ void paintNumeral(cairo_t* cr, double cx, double cy, double boxSide, int v, cons
   shadow.color = 0x000000;
   shadow.alpha = 0.25;
   drawTextCentered(cr, cx + 0.06 * st.size, yc + 0.06 * st.size, text, shadow);
+  if (pipNeedsEdge(th, st.color)) paintNumeralEdge(cr, cx, yc, text, st);
   drawTextCentered(cr, cx, yc, text, st);
 }
 
@@ -474,6 +515,28 @@ void paintJokerStar(cairo_t* cr, double cx, double cy, double r, unsigned color)
   setColor(cr, color, 1);
   cairo_fill(cr);
   fillCircle(cr, cx, cy, 0.2 * r, 0xffffff, 0.8);
+}
+
+// Pips on a face of the theme th; a colour faint on that face gets a thin dark edge. Without a
+// theme (the icon) no edge is drawn.
+void paintPipsOn(cairo_t* cr, double x, double y, double size, int value, const unsigned* palette,
+                 const theme::StoneTheme* th) {
+  // Bit per position: TL TR ML MC MR BL BR.
+  static constexpr int kLayouts[7] = {0, 0b0001000, 0b1000001, 0b1001001, 0b1100011, 0b1101011,
+                                      0b1110111};
+  if (value < 1 || value > 6) return;
+  double px = x + size / 2, py = y + size / 2, e = 0.27 * size, r = 0.1 * size;
+  const double pos[7][2] = {{px - e, py - e}, {px + e, py - e}, {px - e, py}, {px, py},
+                            {px + e, py},     {px - e, py + e}, {px + e, py + e}};
+  unsigned color = palette[std::min(value, 6)];
+  const bool edged = th && pipNeedsEdge(*th, color);
+  for (int i = 0; i < 7; ++i) {
+    if (!(kLayouts[value] & (1 << (6 - i)))) continue;
+    fillCircle(cr, pos[i][0] + 0.15 * r, pos[i][1] + 0.15 * r, r, 0x000000, 0.15);
+    if (edged) fillCircle(cr, pos[i][0], pos[i][1], 1.16 * r, 0x000000, kEdgeAlpha);
+    fillCircle(cr, pos[i][0], pos[i][1], r, color, 1);
+    fillCircle(cr, pos[i][0] - 0.25 * r, pos[i][1] - 0.25 * r, 0.4 * r, 0xffffff, 0.31);
+  }
 }
 
 void paintStoneThunk(cairo_t* cr, void* user) {
@@ -503,6 +566,32 @@ double pipFitFactor(int shape, bool horizontal, bool numerals) {
   return f;
 }
 
+double relativeLuminance(unsigned c) {
+  return 0.2126 * channelLight((c >> 16) & 0xFF) + 0.7152 * channelLight((c >> 8) & 0xFF) +
+         0.0722 * channelLight(c & 0xFF);
+}
+
+double contrastRatio(unsigned a, unsigned b) {
+  const double la = relativeLuminance(a), lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double pipContrast(const theme::StoneTheme& th, unsigned colour) {
+  // The body runs from face to edge; the gloss lightens its top with white at 0.16, and the
+  // dials of a twin disc lay a wedge of white at 0.2 under the numerals.
+  double worst = std::min(contrastRatio(colour, th.face), contrastRatio(colour, th.edge));
+  worst = std::min(worst, contrastRatio(colour, whitened(th.face, 0.16)));
+  if (th.shape == theme::TwinDisc) {
+    worst = std::min(worst, contrastRatio(colour, whitened(th.face, 0.2)));
+    worst = std::min(worst, contrastRatio(colour, whitened(th.edge, 0.2)));
+  }
+  return worst;
+}
+
+bool pipNeedsEdge(const theme::StoneTheme& th, unsigned colour) {
+  return pipContrast(th, colour) < kMinPipContrast;
+}
+
 StoneFace stoneFace(const mi::Stone& stone) {
   StoneFace f;
   const std::vector<int>& p = stone.pips;
@@ -520,20 +609,7 @@ StoneFace stoneFace(const mi::Stone& stone) {
 }
 
 void paintPips(cairo_t* cr, double x, double y, double size, int value, const unsigned* palette) {
-  // Bit per position: TL TR ML MC MR BL BR.
-  static constexpr int kLayouts[7] = {0, 0b0001000, 0b1000001, 0b1001001, 0b1100011, 0b1101011,
-                                      0b1110111};
-  if (value < 1 || value > 6) return;
-  double px = x + size / 2, py = y + size / 2, e = 0.27 * size, r = 0.1 * size;
-  const double pos[7][2] = {{px - e, py - e}, {px + e, py - e}, {px - e, py}, {px, py},
-                            {px + e, py},     {px - e, py + e}, {px + e, py + e}};
-  unsigned color = palette[std::min(value, 6)];
-  for (int i = 0; i < 7; ++i) {
-    if (!(kLayouts[value] & (1 << (6 - i)))) continue;
-    fillCircle(cr, pos[i][0] + 0.15 * r, pos[i][1] + 0.15 * r, r, 0x000000, 0.15);
-    fillCircle(cr, pos[i][0], pos[i][1], r, color, 1);
-    fillCircle(cr, pos[i][0] - 0.25 * r, pos[i][1] - 0.25 * r, 0.4 * r, 0xffffff, 0.31);
-  }
+  paintPipsOn(cr, x, y, size, value, palette, nullptr);
 }
 
 void paintStone(cairo_t* cr, const StoneLook& look, double c, double u) {
@@ -610,15 +686,25 @@ void paintStone(cairo_t* cr, const StoneLook& look, double c, double u) {
   }
   double p = (c - 2 * m) * pipFitFactor(th.shape, hz, th.numerals != 0);
   if (th.numerals) {
-    paintNumeral(cr, ax, ay, p, look.valueA, pal);
-    paintNumeral(cr, bx, by, p, look.valueB, pal);
+    paintNumeral(cr, ax, ay, p, look.valueA, pal, th);
+    paintNumeral(cr, bx, by, p, look.valueB, pal, th);
   } else {
-    paintPips(cr, ax - p / 2, ay - p / 2, p, look.valueA, pal);
-    paintPips(cr, bx - p / 2, by - p / 2, p, look.valueB, pal);
+    paintPipsOn(cr, ax - p / 2, ay - p / 2, p, look.valueA, pal, &th);
+    paintPipsOn(cr, bx - p / 2, by - p / 2, p, look.valueB, pal, &th);
   }
 }
 
 // [SECTION] board stones
+
+namespace {
+
+// Everything a board stone's picture depends on except the display scale.
+void pictureKey(char (&buf)[96], const StoneLook& look, int themeIndex, int paletteIndex) {
+  std::snprintf(buf, sizeof buf, "stone|%d|%d|%d|%d|%d|%.1f|%.2f", themeIndex, look.valueA,
+                look.valueB, look.horizontal ? 1 : 0, paletteIndex, look.cell, look.unit);
+}
+
+}  // namespace
 
 void drawStone(const mi::Stone& stone, double x, double y, double cell, double unit, int level,
                double alpha, double angle) {
@@ -628,8 +714,7 @@ void drawStone(const mi::Stone& stone, double x, double y, double cell, double u
   // Reused so a warm frame builds its keys without allocating.
   static std::string key;
   char buf[96];
-  std::snprintf(buf, sizeof buf, "stone|%d|%d|%d|%d|%d|%.1f|%.2f", t, look.valueA, look.valueB,
-                look.horizontal ? 1 : 0, p, cell, unit);
+  pictureKey(buf, look, t, p);
   key.assign(buf);
   double s = gpuScale();
   SDL_Texture* tex = gpuTexture(key, int(std::lround(W * s)), int(std::lround(H * s)),
@@ -654,6 +739,43 @@ void drawStoneCairo(cairo_t* cr, const mi::Stone& stone, double x, double y, dou
   } else {
     paintStone(cr, look, cell, unit);
   }
+  cairo_restore(cr);
+}
+
+void drawStonePicture(cairo_t* cr, const mi::Stone& stone, double x, double y, double cell,
+                      double unit, int level, double alpha) {
+  struct Picture {
+    char key[96] = {0};
+    double scale = 0;
+    cairo_surface_t* image = nullptr;
+    ~Picture() {
+      if (image) cairo_surface_destroy(image);
+    }
+  };
+  static Picture held;
+  int t = 0, p = 0;
+  const StoneLook look = lookFor(stone, cell, unit, level, -1, &t, &p);
+  const double W = look.horizontal ? 2 * cell : cell, H = look.horizontal ? cell : 2 * cell;
+  const double s = gpuScale();
+  char key[96];
+  pictureKey(key, look, t, p);
+  if (!held.image || held.scale != s || std::strcmp(key, held.key) != 0) {
+    if (held.image) cairo_surface_destroy(held.image);
+    held.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(W * s)),
+                                            int(std::lround(H * s)));
+    cairo_surface_set_device_scale(held.image, s, s);
+    cairo_t* pc = cairo_create(held.image);
+    paintStone(pc, look, cell, unit);
+    cairo_destroy(pc);
+    cairo_surface_flush(held.image);
+    std::memcpy(held.key, key, sizeof key);
+    held.scale = s;
+  }
+  // On whole device pixels, as the compositor places the board's copies, so nothing blurs.
+  const double px = std::round(x * s) / s, py = std::round(y * s) / s;
+  cairo_save(cr);
+  cairo_set_source_surface(cr, held.image, px, py);
+  cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0));
   cairo_restore(cr);
 }
 

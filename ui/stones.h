@@ -120,6 +120,10 @@ void drawStone(const mi::Stone& stone, double x, double y, double cell, double u
 // The same stone painted straight into cr, optionally as a joker.
 void drawStoneCairo(cairo_t* cr, const mi::Stone& stone, double x, double y, double cell,
                     double unit, int level, double alpha, double jokerPhase);
+// The board stone's picture laid into cr, as drawStone lays it onto the compositor: painted
+// once and kept while the same stone is asked for (one stone at a time, the one in the hand).
+void drawStonePicture(cairo_t* cr, const mi::Stone& stone, double x, double y, double cell,
+                      double unit, int level, double alpha);
 // A decorative horizontal stone of the menu, one look per index.
 void drawDecoStone(cairo_t* cr, double x, double y, double unit, int index);
 
@@ -129,6 +133,14 @@ void drawStoneOverlay(cairo_t* cr, const mi::Stone& stone, double x, double y, d
 // A rock or a diamond in the cell whose corner is (x, y).
 void drawObstacle(cairo_t* cr, const mi::Obstacle& obstacle, double x, double y, double cell,
                   double unit);
+
+// WCAG contrast of two colours, from 1 (equal) to 21 (black on white).
+double contrastRatio(unsigned a, unsigned b);
+// The lowest contrast of a pip or numeral colour against the surfaces of a theme's body it can
+// lie on: the face and edge of its gradient, the face under the gloss, a twin disc's dial wedge.
+double pipContrast(const theme::StoneTheme& theme, unsigned colour);
+// Below 3:1 the pips and numerals of that colour get a thin dark edge.
+bool pipNeedsEdge(const theme::StoneTheme& theme, unsigned colour);
 
 // Scale of the pip box that keeps pips or numerals inside a shape's outline, in (0, 1].
 // Computed once per (shape, orientation, numerals); exposed for the tests.

@@ -166,7 +166,7 @@ void BM_DragLevel30(benchmark::State& state) {
 void BM_LevelStart(benchmark::State& state) {
   Rig rig;
   rig.frame();
-  double first = 0, worst = 0;
+  double first = 0, worst = 0, firstOwn = 0, worstOwn = 0;
   int level = 2;
   for (auto _ : state) {
     state.PauseTiming();
@@ -176,15 +176,25 @@ void BM_LevelStart(benchmark::State& state) {
     state.ResumeTiming();
     rig.game->startLevel(level++);
     for (int f = 0; f < 6; ++f) {
+      const double own0 = rig.updateSeconds;
       const auto t0 = std::chrono::steady_clock::now();
       rig.frame();
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      if (f == 0) first += ms;
+      const double own = 1000 * (rig.updateSeconds - own0);
+      if (f == 0) {
+        first += ms;
+        firstOwn += own;
+      }
       worst = std::max(worst, ms);
+      worstOwn = std::max(worstOwn, own);
     }
   }
-  state.counters["first_ms"] = first / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = first / n;
   state.counters["worst_ms"] = worst;
+  // The update alone: the painting and drawing, without the software renderer's compose.
+  state.counters["first_update_ms"] = firstOwn / n;
+  state.counters["worst_update_ms"] = worstOwn;
 }
 
 }  // namespace

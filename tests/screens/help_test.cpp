@@ -1,8 +1,17 @@
-// Tests of the help screen: the page fitted to the window, and the ways back to the menu.
+// Tests of the help screen: the page laid out in every language and window shape with text large
+// enough to read and no row touching another, the title or the back button; and the ways back
+// to the menu.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <string>
+
+#include "i18n/i18n.h"
 #include "screens/help.h"
 #include "tests/screens/pages_fixture.h"
+#include "ui/draw.h"
 
 namespace {
 
@@ -11,53 +20,202 @@ using pagetest::PageTest;
 // A gold pixel of a section title; the page title is orange and the lines pale.
 bool isTitleGold(uint32_t p) { return pagetest::colourDistance(p, 0xffd700) < 40; }
 
-struct FitCase {
-  int w, h;
-  double k, titleSize, lineSize, firstTitleY;
-};
-
-const FitCase kFits[] = {
-    {1280, 720, 4.0 / 9, 12, 9.6, 91.2},     // landscape: always 4/9, centred exactly
-    {1920, 1080, 4.0 / 9, 18, 14.4, 136.8},  // the same proportions at another size
-    {720, 1600, 1, 27, 21.6, 261.6},         // tall enough: unscaled and centred in the band
-    {720, 1280, 1031.2 / 1198.8, 27 * 1031.2 / 1198.8, 21.6 * 1031.2 / 1198.8,
-     140.8 + 27 * 1031.2 / 1198.8},
-};
-
-TEST(HelpFit, ScalesThePageToTheBandBetweenTitleAndBackButton) {
-  for (const FitCase& c : kFits) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
-    const screens::HelpFit fit = screens::helpPageFit(c.w, c.h);
-    EXPECT_NEAR(fit.k, c.k, 1e-9);
-    EXPECT_NEAR(fit.titleSize, c.titleSize, 1e-9);
-    EXPECT_NEAR(fit.lineSize, c.lineSize, 1e-9);
-    EXPECT_NEAR(fit.firstTitleY, c.firstTitleY, 1e-9);
-  }
+bool apart(const ui::Rect& a, const ui::Rect& b) {
+  return a.x + a.w < b.x || b.x + b.w < a.x || a.y + a.h < b.y || b.y + b.h < a.y;
 }
 
-TEST_F(PageTest, HelpDrawsTheFirstSectionTitleWhereTheFitPutsIt) {
-  for (const FitCase& c : {kFits[0], kFits[2]}) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
-    open(ui::Game::Help, c.w, c.h);
+// A scratch context to measure with, as the frame's image is.
+struct Measure {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  ~Measure() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+};
+
+ui::TextStyle rowStyle(const screens::HelpRow& r) {
+  ui::TextStyle st;
+  st.size = r.size;
+  st.bold = r.title;
+  return st;
+}
+
+double rowWidth(cairo_t* cr, const screens::HelpRow& r) {
+  double w = 0, h = 0;
+  ui::measureText(cr, r.text, rowStyle(r), &w, &h);
+  return w;
+}
+
+// What a row's glyphs cover; a section title's shadow lies below and right of it.
+ui::Rect rowInk(cairo_t* cr, const screens::HelpRow& r) {
+  const ui::TextStyle st = rowStyle(r);
+  ui::Rect b = ui::textInkBounds(cr, r.x, r.y, r.text, st);
+  if (r.title) {
+    b.w += 0.06 * st.size;
+    b.h += 0.06 * st.size;
+  }
+  return b;
+}
+
+// The smallest text of the page as it was drawn before it was laid out anew: one column scaled
+// to the band (k = 4/9 in every landscape window), and a rule wider than the window shrunk to
+// fit, down to 0.6 of its size.
+// The rules of the page in reading order, as the help screen builds them.
+std::vector<std::string> pageRules() {
+  std::vector<std::string> rules;
+  for (const char* key :
+       {"help.controls.drag", "help.controls.tap", "help.controls.empty", "help.match.touch",
+        "help.match.sumNeighbor", "help.match.neighborSum", "help.chain.sumSides",
+        "help.chain.hitsValue", "help.chain.example", "help.special.dynamite",
+        "help.special.dynamiteHint", "help.special.weight", "help.special.joker",
+        "help.special.diamond", "help.cost.undo", "help.cost.retry", "help.cost.hint",
+        "help.cost.water", "help.cost.time", "help.cost.auto", "help.keys.pause"})
+    rules.push_back(i18n::tr(key));
+  rules.push_back("U = " + i18n::tr("hud.undo") + " \u00b7 H = " + i18n::tr("hud.hint") +
+                  " \u00b7 R = " + i18n::tr("hud.retry"));
+  rules.push_back("W = " + i18n::tr("hud.water") + " \u00b7 T = " + i18n::tr("hud.time") +
+                  " \u00b7 A = " + i18n::tr("hud.auto"));
+  rules.push_back(i18n::tr("help.keys.window"));
+  return rules;
+}
+
+double oldSmallestText(cairo_t* cr, double W, double H) {
+  const double u = std::min(W, H) / 160;
+  const double avail = H - 24 * u - 0.11 * H, total = 266.4 * u;
+  ui::TextStyle st;
+  st.size = 4.8 * u * std::min(1.0, avail / total);
+  const std::vector<std::string> rules = pageRules();
+  double smallest = st.size;
+  for (const std::string& r : rules) {
+    double w = 0, h = 0;
+    ui::measureText(cr, r, st, &w, &h);
+    if (w > 0.94 * W) smallest = std::min(smallest, st.size * std::max(0.6, 0.94 * W / w));
+  }
+  return smallest;
+}
+
+TEST(HelpLayout, ReadableInEveryLanguageAndShapeAndNothingTouches) {
+  Measure m;
+  struct Shape {
+    int w, h;
+    double minLine;  // px the rules must reach at least
+  };
+  const Shape shapes[] = {
+      {1280, 720, 14}, {640, 480, 10}, {800, 600, 0},  {1024, 768, 0}, {1366, 768, 0},
+      {1920, 1080, 0}, {3840, 2160, 0}, {2560, 1080, 0}, {800, 800, 0}, {480, 800, 0},
+      {720, 1280, 0},  {720, 1600, 0},  {1080, 1920, 0},
+  };
+  for (const i18n::Language& lang : i18n::languages()) {
+    i18n::setLanguage(lang.code);
+    for (const Shape& s : shapes) {
+      SCOPED_TRACE(testing::Message() << lang.code << " " << s.w << "x" << s.h);
+      const screens::HelpLayout l = screens::helpPageLayout(m.cr, s.w, s.h);
+      const double u = std::min(s.w, s.h) / 160.0;
+      double smallest = l.lineSize;
+      for (const screens::HelpRow& r : l.rows)
+        if (!r.title) smallest = std::min(smallest, r.size);
+      EXPECT_GE(smallest, s.minLine);
+      // Never smaller than before, portrait included.
+      EXPECT_GE(smallest, oldSmallestText(m.cr, s.w, s.h) - 1e-9);
+      EXPECT_EQ(l.columns, s.w > s.h ? 2 : 1);
+
+      const ui::Rect title =
+          ui::textInkBounds(m.cr, 0.5 * s.w, 0.07 * s.h, i18n::tr("help.title"), [&] {
+            ui::TextStyle st;
+            st.size = 12 * u;
+            st.bold = true;
+            return st;
+          }());
+      const ui::Rect back{(s.w - 40 * u) / 2, s.h - 20 * u, 40 * u, 12 * u};
+      ASSERT_FALSE(l.rows.empty());
+      std::vector<ui::Rect> boxes;
+      for (const screens::HelpRow& r : l.rows) {
+        const double w = rowWidth(m.cr, r);
+        EXPECT_LE(w, l.columnWidth) << '"' << r.text << '"';
+        EXPECT_TRUE(r.x - w / 2 >= 0 && r.x + w / 2 <= s.w)
+            << '"' << r.text << "\" leaves the window";
+        const ui::Rect b = rowInk(m.cr, r);
+        EXPECT_TRUE(apart(b, title)) << '"' << r.text << "\" touches the page title";
+        EXPECT_TRUE(apart(b, back)) << '"' << r.text << "\" touches BACK";
+        for (const ui::Rect& o : boxes)
+          EXPECT_TRUE(apart(b, o)) << '"' << r.text << "\" touches a row";
+        boxes.push_back(b);
+      }
+    }
+  }
+  i18n::setLanguage("en");
+}
+
+std::string withoutSpaces(const std::string& s) {
+  std::string out;
+  for (char ch : s)
+    if (ch != ' ') out += ch;
+  return out;
+}
+
+TEST(HelpLayout, WrappedRulesKeepEveryCharacterInOrder) {
+  Measure m;
+  for (const char* code : {"hu", "zh", "ja", "en", "de"}) {
+    i18n::setLanguage(code);
+    for (const auto& [w, h] : {std::pair{640, 480}, {480, 800}}) {
+      SCOPED_TRACE(testing::Message() << code << " " << w << "x" << h);
+      const screens::HelpLayout l = screens::helpPageLayout(m.cr, w, h);
+      // The rows read, in order and without their spaces, exactly as the rules do: nothing is
+      // dropped, doubled or moved.
+      std::string rows, rules;
+      for (const screens::HelpRow& r : l.rows)
+        if (!r.title) rows += withoutSpaces(r.text);
+      for (const std::string& r : pageRules()) rules += withoutSpaces(r);
+      EXPECT_EQ(rows, rules);
+      // The space a rule breaks at goes with the break, not to the end of the row.
+      for (const screens::HelpRow& r : l.rows) {
+        if (r.title || r.text.empty()) continue;
+        EXPECT_NE(r.text.back(), ' ') << '"' << r.text << '"';
+      }
+    }
+  }
+  i18n::setLanguage("en");
+}
+
+TEST_F(PageTest, HelpDrawsTheFirstSectionTitleWhereTheLayoutPutsIt) {
+  Measure m;
+  for (const auto& [w, h] : {std::pair{1280, 720}, {720, 1600}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    open(ui::Game::Help, w, h);
     frame();
+    const screens::HelpLayout l = screens::helpPageLayout(m.cr, w, h);
+    const screens::HelpRow& first = l.rows.front();
+    ASSERT_TRUE(first.title);
     // The first row of gold below the page title's band belongs to the first section title,
-    // whose text is centred on firstTitleY.
+    // whose text is centred on its row.
     int firstGold = -1;
-    for (int y = static_cast<int>(0.11 * c.h); y < c.h && firstGold < 0; ++y)
-      for (int x = static_cast<int>(0.4 * c.w); x < 0.6 * c.w; ++x)
+    for (int y = static_cast<int>(0.11 * h); y < h && firstGold < 0; ++y)
+      for (int x = static_cast<int>(first.x - 0.1 * w); x < first.x + 0.1 * w; ++x)
         if (isTitleGold(harness->pixel(x, y))) {
           firstGold = y;
           break;
         }
-    EXPECT_GE(firstGold, c.firstTitleY - 0.75 * c.titleSize);
-    EXPECT_LE(firstGold, c.firstTitleY);
+    EXPECT_GE(firstGold, first.y - 0.75 * l.titleSize);
+    EXPECT_LE(firstGold, first.y);
   }
+}
+
+TEST_F(PageTest, HelpPictures) {
+  for (const char* code : {"en", "hu", "ja"})
+    for (const auto& [w, h] : {std::pair{1280, 720}, {640, 480}, {720, 1280}, {480, 800}}) {
+      i18n::setLanguage(code);
+      open(ui::Game::Help, w, h);
+      frame();
+      savePicture("help-" + std::string(code) + "-" + std::to_string(w) + "x" + std::to_string(h));
+    }
+  i18n::setLanguage("en");
 }
 
 TEST_F(PageTest, HelpLeavesOnlyByTheBackButtonOrEscape) {
   open(ui::Game::Help);
   // Page title, a section, the empty margins: clicks there change nothing.
-  for (const auto& [x, y] : {std::pair{640.0, 50.0}, {640.0, 91.2}, {20.0, 700.0}, {1260, 400}}) {
+  for (const auto& [x, y] : {std::pair{640.0, 50.0}, {320.0, 120.0}, {20.0, 700.0}, {1260, 400}}) {
     click(x, y);
     EXPECT_EQ(game->screen, ui::Game::Help) << x << "," << y;
   }

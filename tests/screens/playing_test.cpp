@@ -1,5 +1,6 @@
 // The playing screen and its HUD: the pause overlay, the help buttons' states and clicks, the
-// clock's colours and flash, the auto button's three faces and the drop preview.
+// clock's colours and flash, the auto button's three faces, the drop preview and the stone in
+// the hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -289,6 +290,101 @@ TEST_F(Playing, DropPreviewTakesTheNearestFreePlaceUpperRowsAndLeftFirst) {
     }
     keepPictureOnFailure("drop-preview");
   }
+}
+
+// A board with something of every drawing layer: a rock, a diamond, a joker, a weight, a hinted
+// stone; stone a is in the hand, and the two right columns stay empty for comparison.
+const std::vector<std::string> kUnderlays = {
+    "a2 a5 .. .. .. .. .. ..",
+    ".. .. .. .. .. .. .. ..",
+    "+1 .. <> .. .. .. .. ..",
+    ".. .. .. .. .. .. .. ..",
+    "b3 b4 .. c4 c6 .. d1 d2",
+    ".. .. .. .. .. .. .. ..",
+};
+
+class HeldStone : public Playing {
+ protected:
+  void SetUp() override {
+    Playing::SetUp();
+    playPicture(kUnderlays, "lifted:a joker:b fixed:c");
+    game->heldId = testcore::idOf('a');
+    game->grabDX = game->grabDY = 0;
+  }
+  // The picture of the stone in the hand with its corner at (x, y), inside a margin that leaves
+  // its own rim and shadow out.
+  std::vector<uint32_t> heldPicture(double x, double y) {
+    game->dragX = std::round(x);
+    game->dragY = std::round(y);
+    drawOnly(screens::drawPlaying);
+    const double c = 1.1 * game->cell, m = 0.15 * c;
+    std::vector<uint32_t> px;
+    for (double py = m; py < c - m; py += 1)
+      for (double qx = m; qx < 2 * c - m; qx += 1)
+        px.push_back(rgb(game->dragX + qx, game->dragY + py));
+    return px;
+  }
+  double cornerX(int col) const { return game->boardX + col * game->cell; }
+  double cornerY(int row) const { return game->boardY + row * game->cell; }
+};
+
+TEST_F(HeldStone, LiesAboveEverythingOnTheBoardAndTheHud) {
+  // Over an empty corner of the board it shows as itself; wherever it goes, at most the tenth
+  // that its 0.9 opacity lets through may differ.
+  const std::vector<uint32_t> alone = heldPicture(cornerX(6), cornerY(0));
+  const double c = game->cell, u = unit();
+  struct Case {
+    const char* name;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"rock", cornerX(0) - 0.5 * c, cornerY(2)},
+      {"diamond", cornerX(2) - 0.5 * c, cornerY(2)},
+      {"joker", cornerX(0), cornerY(4)},
+      {"weight with its padlock", cornerX(3), cornerY(4)},
+      {"hint outline", cornerX(6) - 0.5 * c, cornerY(4)},
+      {"score token", cornerX(0), cornerY(1)},
+      {"HUD", W / 2 - c, 2 * u},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    game->hintTime = 1;
+    game->hintIdA = game->hintIdB = testcore::idOf('d');
+    game->tokens.clear();
+    ui::FloatToken tk;
+    tk.x = cornerX(1);
+    tk.y = cornerY(1) + 0.5 * c;
+    tk.text = "+120";
+    tk.duration = 2;
+    tk.life = 1;
+    game->tokens.push_back(tk);
+    const std::vector<uint32_t> there = heldPicture(cs.x, cs.y);
+    ASSERT_EQ(there.size(), alone.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < there.size(); ++i) changed += near(there[i], alone[i], 40) ? 0 : 1;
+    EXPECT_EQ(changed, 0u) << "of " << there.size() << " pixels";
+    keepPictureOnFailure("held-stone-over");
+  }
+  savePicture("held-stone-over-hud");
+}
+
+TEST_F(HeldStone, JokerInTheHandKeepsItsStars) {
+  // The joker b lifted: its star's upper arm shows the star's colour as on the board, where an
+  // ordinary stone of 3 and 4 pips shows its bare face.
+  const double t = time / 0.6;
+  const double R = (0.22 + 0.02 * std::sin(1.5 * t)), c = game->cell;
+  drawOnly(screens::drawPlaying);
+  const uint32_t onBoard = rgb(cornerX(0) + 0.5 * c, cornerY(4) + (0.5 - 0.6 * R) * c);
+  mi::Stone* b = game->board.byId(testcore::idOf('b'));
+  game->board.removeFromGrid(b);
+  game->heldId = b->id;
+  game->dragX = cornerX(6);
+  game->dragY = cornerY(0);
+  drawOnly(screens::drawPlaying);
+  const double h = 1.1 * c;
+  const uint32_t inHand = rgb(game->dragX + 0.5 * h, game->dragY + (0.5 - 0.6 * R) * h);
+  EXPECT_TRUE(near(inHand, onBoard, 40)) << std::hex << inHand << " " << onBoard;
+  savePicture("held-joker");
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
-// The menu: where its buttons and gear lie in both orientations, what each click does, and the
-// demonstration pages that take the buttons' place.
+// The menu: where its buttons and gear lie in both orientations, what each click does, that no
+// text touches another at any window shape, and the demonstration pages that take the buttons'
+// place.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include "i18n/i18n.h"
+#include "screens/ready.h"
 #include "screens/screens.h"
 #include "store/storage.h"
 #include "tests/screens/screen_frame.h"
@@ -16,21 +21,17 @@ struct MenuLayout {
   ui::Rect newGame, records, trophies, help, gear;
 };
 
-// The rectangles as the menu lays them out, written out per orientation.
+// The buttons where the menu lays them out, and the gear in its corner.
 MenuLayout menuLayout(double W, double H) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  const screens::MenuLayout l = screens::menuLayout(cr, W, H);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
   const double u = std::min(W, H) / 160;
-  const bool landscape = W > H;
-  MenuLayout m;
-  const double nh = landscape ? 12 * u : 16 * u;
-  m.newGame = {(W - 60 * u) / 2, landscape ? 0.42 * H : 0.5 * H, 60 * u, nh};
-  const double sh = landscape ? 9 * u : 12 * u;
-  const double rowY = m.newGame.y + nh + (landscape ? 6 * u : 30 * u);
-  m.records = {(W - 60 * u) / 2, rowY, 28 * u, sh};
-  m.trophies = {m.records.x + 32 * u, rowY, 28 * u, sh};
-  m.help = {(W - 28 * u) / 2, rowY + sh + (landscape ? 3 * u : 6 * u), 28 * u, sh};
   const double g = 5 * u;
-  m.gear = {W - g - 8 * u - 1.8 * g, 8 * u + g - 1.8 * g, 3.6 * g, 3.6 * g};
-  return m;
+  return {l.newGame, l.records, l.trophies, l.help,
+          {W - g - 8 * u - 1.8 * g, 8 * u + g - 1.8 * g, 3.6 * g, 3.6 * g}};
 }
 
 class Menu : public ScreenTest {};
@@ -237,6 +238,48 @@ TEST_F(Menu, AReleaseLostOutsideTheWindowOwesTheMenuNothing) {
   frame(pointer(10, 10));  // the button came up where the window never heard of it
   click(m.help);
   EXPECT_EQ(game->screen, Game::Help);
+}
+
+bool apart(const ui::Rect& a, const ui::Rect& b) {
+  return a.x + a.w < b.x || b.x + b.w < a.x || a.y + a.h < b.y || b.y + b.h < a.y;
+}
+
+TEST(MenuTexts, NoTextTouchesAnotherAtAnyWindowShapeInAnyLanguage) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  struct Shape {
+    int w, h;
+  };
+  const Shape shapes[] = {{640, 480},  {800, 600},   {1024, 768},  {1280, 720},  {1280, 1024},
+                          {1366, 768}, {1920, 1080}, {2560, 1080}, {2560, 1440}, {3840, 2160},
+                          {480, 800},  {600, 800},   {720, 1280},  {1080, 1920}, {1440, 3200},
+                          {800, 800},  {768, 1024}};
+  for (const i18n::Language& lang : i18n::languages()) {
+    i18n::setLanguage(lang.code);
+    for (const Shape& sh : shapes) {
+      SCOPED_TRACE(testing::Message() << lang.code << " " << sh.w << "x" << sh.h);
+      const std::vector<screens::MenuText> texts = screens::menuTextExtents(cr, sh.w, sh.h);
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        const ui::Rect& a = texts[i].box;
+        EXPECT_TRUE(a.x >= 0 && a.x + a.w <= sh.w && a.y >= 0 && a.y + a.h <= sh.h)
+            << texts[i].name << " leaves the window";
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+          EXPECT_TRUE(apart(a, texts[j].box)) << texts[i].name << " touches " << texts[j].name;
+      }
+    }
+  }
+  i18n::setLanguage("en");
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+TEST_F(Menu, PicturesOfThePortraitAndLandscapeMenus) {
+  for (const auto& [w, h] : {std::pair{720, 1280}, {480, 800}, {640, 480}, {1920, 1080}}) {
+    resize(w, h);
+    game->screen = Game::Ready;
+    frame();
+    savePicture("menu-" + std::to_string(w) + "x" + std::to_string(h));
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Stone painter, overlays and obstacles: values by rotation, theme rows, bounds, numerals, pips.
+// Stone painter, overlays and obstacles: values by rotation, theme rows, bounds, numerals, pips,
+// and the dark edge of faint pip colours.
 #include "ui/stones.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -300,6 +302,82 @@ TEST(Obstacle, DiamondGlowFollowsTheSpinAngle) {
     ui::drawObstacle(cv.cr, o, 0, 0, c, u);
     EXPECT_NEAR(double(cv.at(px, py) >> 24), k.alpha * 255, 1.5) << k.angle;
   }
+}
+
+TEST(PipContrast, MeasuresAsTheWebGuidelinesDo) {
+  EXPECT_NEAR(ui::contrastRatio(0x000000, 0xffffff), 21, 1e-9);
+  EXPECT_NEAR(ui::contrastRatio(0xffffff, 0x000000), 21, 1e-9);
+  EXPECT_NEAR(ui::contrastRatio(0x3a7c5a, 0x3a7c5a), 1, 1e-9);
+  EXPECT_NEAR(ui::contrastRatio(0x777777, 0xffffff), 4.48, 0.01);
+  // The pairs players could hardly read: palette colour 4 on the gold twin disc, the bright
+  // palette on the yellow dog-ear; and two that read well.
+  struct Case {
+    int themeRow;
+    unsigned colour;
+    bool edged;
+  };
+  const Case cases[] = {
+      {5, theme::kPipPalettes[0][4], true},  {13, theme::kPipPalettes[3][3], true},
+      {13, theme::kPipPalettes[3][4], true}, {0, theme::kPipPalettes[1][1], false},
+      {5, theme::kPipPalettes[1][4], false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "theme " << c.themeRow << " colour " << std::hex
+                                    << c.colour);
+    const theme::StoneTheme& th = theme::kStoneThemes[c.themeRow];
+    EXPECT_EQ(ui::pipNeedsEdge(th, c.colour), c.edged);
+    EXPECT_EQ(ui::pipContrast(th, c.colour) < 3, c.edged);
+    EXPECT_LE(ui::pipContrast(th, c.colour), ui::contrastRatio(c.colour, th.face));
+  }
+}
+
+// The darkest pixel of a ring just outside a value-1 pip's disc, on its left (clear of the
+// pip's shadow, which falls to the lower right).
+int ringDarkness(int themeRow, int palette) {
+  const double c = 100, u = 2;
+  Canvas cv(2 * c, c);
+  ui::StoneLook look{&theme::kStoneThemes[themeRow], theme::kPipPalettes[palette], 1, 1, true,
+                     -1, c, u};
+  ui::paintStone(cv.cr, look, c, u);
+  const double P = (c - 12) * ui::pipFitFactor(theme::kStoneThemes[themeRow].shape, true, false);
+  const double r = 0.1 * P;
+  const uint32_t p = cv.at(int(c / 2 - 1.09 * r), int(c / 2));
+  return std::max({int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)});
+}
+
+TEST(PipContrast, FaintPipsGetADarkEdgeAndOthersNone) {
+  // Theme 0 shows pips. Value 1 in palette 3 (0xef5350) is faint on its cream face, in
+  // palette 0 (0xc62828) it is not.
+  ASSERT_TRUE(ui::pipNeedsEdge(theme::kStoneThemes[0], theme::kPipPalettes[3][1]));
+  ASSERT_FALSE(ui::pipNeedsEdge(theme::kStoneThemes[0], theme::kPipPalettes[0][1]));
+  EXPECT_LT(ringDarkness(0, 3), 0x70);
+  EXPECT_GT(ringDarkness(0, 0), 0xc0);
+}
+
+// Pixels of a numeral stone darker than 0x50 in every channel.
+int darkPixels(int themeRow, int palette, int value) {
+  const double c = 100, u = 2;
+  Canvas cv(2 * c, c);
+  ui::StoneLook look{&theme::kStoneThemes[themeRow], theme::kPipPalettes[palette], value, value,
+                     true, -1, c, u};
+  ui::paintStone(cv.cr, look, c, u);
+  int n = 0;
+  for (int y = 0; y < cv.h; ++y)
+    for (int x = 0; x < cv.w; ++x) {
+      const uint32_t p = cv.at(x, y);
+      n += (p >> 24) == 0xFF && ((p >> 16) & 0xFF) < 0x50 && ((p >> 8) & 0xFF) < 0x50 &&
+           (p & 0xFF) < 0x50;
+    }
+  return n;
+}
+
+TEST(PipContrast, FaintNumeralsGetADarkEdgeAndOthersNone) {
+  // Theme 1 shows numerals on pale blue: the bright palette's 4 (0xffa726) is faint there,
+  // palette 0's 2 (0x1565c0) is not; neither colour is itself that dark.
+  ASSERT_TRUE(ui::pipNeedsEdge(theme::kStoneThemes[1], theme::kPipPalettes[3][4]));
+  ASSERT_FALSE(ui::pipNeedsEdge(theme::kStoneThemes[1], theme::kPipPalettes[0][2]));
+  EXPECT_GT(darkPixels(1, 3, 4), 100);
+  EXPECT_EQ(darkPixels(1, 0, 2), 0);
 }
 
 }  // namespace
