@@ -7,8 +7,10 @@ mirelto_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpango1.0-dev
   fonts-dejavu-core fonts-wqy-microhei
+  file  # cpack tells the binaries by it, to list the libraries the package depends on
 )
 mirelto_test_packages=(
+  lintian
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libx11-dev clang libclang-rt-14-dev
   desktop-file-utils appstream groff-base man-db file dpkg-dev

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -89,9 +90,16 @@ class InstalledTree : public ::testing::Test {
     ASSERT_EQ(r.status, 0) << r.output;
   }
   fs::path file(const std::string& relative) const { return prefix_ / relative; }
+  // The manual page as groff reads it: the install leaves it compressed, as man reads it.
+  fs::path manualFile() const {
+    const fs::path plain = tmp_.path() / "mirelto.6";
+    const Result r = run("gzip -dc " + quote(file("share/man/man6/mirelto.6.gz").string()) + " > " +
+                         quote(plain.string()));
+    EXPECT_EQ(r.status, 0) << r.output;
+    return plain;
+  }
   fs::path desktopFile() const { return file("share/applications/" + kAppId + ".desktop"); }
   fs::path listingFile() const { return file("share/metainfo/" + kAppId + ".metainfo.xml"); }
-  fs::path manualFile() const { return file("share/man/man6/mirelto.6"); }
   fs::path iconFile(int size) const {
     const std::string dim = std::to_string(size) + "x" + std::to_string(size);
     return file("share/icons/hicolor/" + dim + "/apps/" + kAppId + ".png");
@@ -105,7 +113,7 @@ class InstalledTree : public ::testing::Test {
 
 TEST_F(InstalledTree, EveryFileIsInPlaceAndTheBinaryRuns) {
   std::vector<fs::path> expected = {file("bin/mirelto"), desktopFile(), listingFile(),
-                                    manualFile(),
+                                    file("share/man/man6/mirelto.6.gz"),
                                     file("share/icons/hicolor/scalable/apps/" + kAppId + ".svg")};
   for (int size : kIconSizes) expected.push_back(iconFile(size));
   for (const fs::path& p : expected) {
@@ -116,6 +124,12 @@ TEST_F(InstalledTree, EveryFileIsInPlaceAndTheBinaryRuns) {
   const Result r = run(quote(file("bin/mirelto").string()) + " --version");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "Mirelto 1.0.1 (Build 1)\n");
+
+  // The package's own part (its binary in games/, Debian's changelog and lintian's exceptions)
+  // stays out of a prefix.
+  for (const char* p : {"games", "share/doc/mirelto/changelog.Debian.gz", "share/lintian"}) {
+    EXPECT_FALSE(fs::exists(file(p))) << p;
+  }
 }
 
 // [SECTION] Menu entry and listing
@@ -137,6 +151,25 @@ const char* catalogueText(const i18n_data::Catalog& c, const std::string& key) {
     if (key == c.entries[i].key) return c.entries[i].text;
   }
   return nullptr;
+}
+
+// The command a menu entry line names: its first word.
+std::string entryCommand(const std::string& entry, const std::string& key) {
+  const size_t at = entry.find("\n" + key + "=");
+  if (at == std::string::npos) return "";
+  const size_t start = at + key.size() + 2;
+  return entry.substr(start, entry.find_first_of(" \n", start) - start);
+}
+
+TEST_F(InstalledTree, MenuEntryRunsTheInstalledBinary) {
+  const std::string text = readText(desktopFile());
+  for (const char* key : {"Exec", "TryExec"}) {
+    const std::string command = entryCommand(text, key);
+    ASSERT_FALSE(command.empty()) << key;
+    const fs::path binary = file("bin/" + command);
+    EXPECT_TRUE(fs::is_regular_file(binary)) << key << ": " << binary;
+    EXPECT_EQ(access(binary.c_str(), X_OK), 0) << binary;
+  }
 }
 
 // The translated lines are the catalogue's own texts, one per language; a language whose text
@@ -416,36 +449,62 @@ std::set<std::string> packagesOf(const std::string& line) {
   return out;
 }
 
-TEST(Package, InstallsIntoATemporaryRootAndRuns) {
-  TempDir tmp;
-  ASSERT_FALSE(tmp.path().empty());
-  const Result pack = run(quote(MIRELTO_CPACK) + " --config " +
-                       quote(MIRELTO_BINARY_DIR "/CPackConfig.cmake") + " -B " +
-                       quote(tmp.path().string()));
-  ASSERT_EQ(pack.status, 0) << pack.output;
-  fs::path deb;
-  for (const auto& e : fs::directory_iterator(tmp.path())) {
-    if (e.path().extension() == ".deb") deb = e.path();
+// The build's Debian package, made into a temporary folder of its own.
+class Package : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(tmp_.path().empty());
+    const Result pack = run(quote(MIRELTO_CPACK) + " --config " +
+                            quote(MIRELTO_BINARY_DIR "/CPackConfig.cmake") + " -B " +
+                            quote(tmp_.path().string()));
+    ASSERT_EQ(pack.status, 0) << pack.output;
+    for (const auto& e : fs::directory_iterator(tmp_.path())) {
+      if (e.path().extension() == ".deb") deb_ = e.path();
+    }
+    ASSERT_FALSE(deb_.empty()) << pack.output;
   }
-  ASSERT_FALSE(deb.empty()) << pack.output;
 
+  TempDir tmp_;
+  fs::path deb_;
+};
+
+TEST_F(Package, InstallsIntoATemporaryRootAndRuns) {
+  const fs::path& deb = deb_;
   const Result info = run("dpkg-deb -f " + quote(deb.string()) + " Package Version Section");
   EXPECT_EQ(info.output, "Package: mirelto\nVersion: 1.0.1-1\nSection: games\n");
   const Result recommends = run("dpkg-deb -f " + quote(deb.string()) + " Recommends");
   EXPECT_TRUE(packagesOf(recommends.output).count("fonts-wqy-microhei")) << recommends.output;
 
-  const fs::path root = tmp.path() / "root";
+  const fs::path root = tmp_.path() / "root";
   const Result extract = run("dpkg -x " + quote(deb.string()) + " " + quote(root.string()));
   ASSERT_EQ(extract.status, 0) << extract.output;
-  const fs::path binary = root / "usr/bin/mirelto";
+  const fs::path binary = root / "usr/games/mirelto";
   const Result version = run(quote(binary.string()) + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output, "Mirelto 1.0.1 (Build 1)\n");
   for (const std::string& f : {"usr/share/applications/" + kAppId + ".desktop",
                                "usr/share/metainfo/" + kAppId + ".metainfo.xml",
-                               std::string("usr/share/man/man6/mirelto.6")}) {
+                               std::string("usr/share/man/man6/mirelto.6.gz"),
+                               std::string("usr/share/doc/mirelto/copyright"),
+                               std::string("usr/share/doc/mirelto/changelog.Debian.gz")}) {
     EXPECT_TRUE(fs::is_regular_file(root / f)) << f;
   }
+  EXPECT_FALSE(fs::exists(root / "usr/bin")) << "Debian keeps games in /usr/games only";
+
+  // The menu entry starts the binary in /usr/games, which is on the users' PATH, by the name its
+  // manual page has.
+  const std::string entry = readText(root / ("usr/share/applications/" + kAppId + ".desktop"));
+  for (const char* key : {"Exec", "TryExec"}) {
+    const std::string command = entryCommand(entry, key);
+    EXPECT_TRUE(fs::is_regular_file(root / "usr/games" / command)) << key << "=" << command;
+    EXPECT_TRUE(fs::is_regular_file(root / "usr/share/man/man6" / (command + ".6.gz"))) << command;
+  }
+
+  // The changelog's newest entry is this version: a release without its entry fails here.
+  const Result changelog =
+      run("gzip -dc " + quote((root / "usr/share/doc/mirelto/changelog.Debian.gz").string()));
+  EXPECT_EQ(changelog.status, 0) << changelog.output;
+  EXPECT_EQ(changelog.output.rfind("mirelto (1.0.1-1) ", 0), 0u) << changelog.output;
 
   // Every library the binary links comes from a package the package depends on.
   const std::set<std::string> depends =
@@ -470,6 +529,28 @@ TEST(Package, InstallsIntoATemporaryRootAndRuns) {
     EXPECT_TRUE(declared) << soname << " comes from " << owner.output;
   }
   EXPECT_GT(libraries, 0);
+}
+
+// Debian's package checker: no error and no warning. Its exceptions are in data/lintian-overrides,
+// each with its reason; one more is a decision to be made there and listed here.
+TEST_F(Package, PassesLintian) {
+  // The overridden tags are shown to be listed; lintian then counts them towards --fail-on, so
+  // the warnings are read from its lines.
+  const Result r =
+      run("lintian --show-overrides --tag-display-limit 0 " + quote(deb_.string()));
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::set<std::string> overridden;
+  std::istringstream lines(r.output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const bool fault = line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0;
+    EXPECT_FALSE(fault) << line;
+    if (line.rfind("O: mirelto: ", 0) == 0) {
+      const std::string tag = line.substr(12);
+      overridden.insert(tag.substr(0, tag.find(' ')));
+    }
+  }
+  EXPECT_EQ(overridden, std::set<std::string>{"initial-upload-closes-no-bugs"}) << r.output;
 }
 
 }  // namespace
