@@ -726,13 +726,28 @@ void takeSpan(FrameImage& frame, int x0, int x1, int y0, int y1) {
   uploadRect(frame, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
 }
 
-// Whether rows [y0, y1) of a picture hold nothing but transparent pixels.
-bool bandBlank(const unsigned char* px, size_t stride, size_t rowBytes, int y0, int y1) {
+// Whether the n bytes from px on, in rows [y0, y1) of the given stride, are all transparent.
+bool blankTile(const unsigned char* px, size_t stride, size_t n, int y0, int y1) {
   static std::vector<unsigned char> zeros;
-  if (zeros.size() < rowBytes) zeros.assign(rowBytes, 0);
+  if (zeros.size() < n) zeros.assign(n, 0);
   for (int y = y0; y < y1; ++y)
-    if (std::memcmp(px + size_t(y) * stride, zeros.data(), rowBytes) != 0) return false;
+    if (std::memcmp(px + size_t(y) * stride, zeros.data(), n) != 0) return false;
   return true;
+}
+
+// Marks every tile of the kept copy that holds nothing at all.
+void findBlankTiles(FrameImage& frame) {
+  const int columns = (frame.w + kTileW - 1) / kTileW, bands = (frame.h + kTileH - 1) / kTileH;
+  const size_t rowBytes = size_t(frame.w) * 4;
+  const auto* kept = reinterpret_cast<const unsigned char*>(frame.shown.data());
+  frame.blank.assign(size_t(columns) * bands, 0);
+  for (int band = 0; band < bands; ++band)
+    for (int c = 0; c < columns; ++c) {
+      const size_t x = size_t(c) * kTileW * 4;
+      frame.blank[size_t(band) * columns + c] =
+          blankTile(kept + x, rowBytes, std::min<size_t>(kTileW * 4, rowBytes - x), band * kTileH,
+                    std::min(frame.h, (band + 1) * kTileH));
+    }
 }
 
 void growDirty(FrameImage& frame, const SDL_Rect& span) {
@@ -748,33 +763,27 @@ void growDirty(FrameImage& frame, const SDL_Rect& span) {
 }
 
 // The tiles of the image that differ from the kept copy, taken band by band; returns their count.
-// Most bands of the cairo layer are transparent frame after frame; for those the kept copy need
+// Most tiles of the cairo layer are transparent frame after frame; for those the kept copy need
 // not be read, as a look for any pixel at all in the new image tells the same.
 int uploadChangedTiles(FrameImage& frame) {
   const unsigned char* src = cairo_image_surface_get_data(frame.image);
-  const int stride = cairo_image_surface_get_stride(frame.image);
+  const size_t stride = cairo_image_surface_get_stride(frame.image);
   const unsigned char* keptPx = reinterpret_cast<const unsigned char*>(frame.shown.data());
   const size_t rowBytes = size_t(frame.w) * 4;
   const int columns = (frame.w + kTileW - 1) / kTileW;
   int changed = 0;
   for (int y0 = 0, band = 0; y0 < frame.h; y0 += kTileH, ++band) {
     const int y1 = std::min(frame.h, y0 + kTileH);
-    auto row = [&](int y) { return src + size_t(y) * stride; };
-    auto kept = [&](int y) { return keptPx + size_t(y) * rowBytes; };
-    int y = y0;
-    if (frame.blank[band]) {
-      if (bandBlank(src, stride, rowBytes, y0, y1)) continue;
-    } else {
-      while (y < y1 && std::memcmp(row(y), kept(y), rowBytes) == 0) ++y;
-      if (y == y1) continue;
-    }
-    // Some row differs: find the tile columns that do, from that row on.
+    uint8_t* blank = frame.blank.data() + size_t(band) * columns;
     int spanStart = -1;
     for (int c = 0; c <= columns; ++c) {
       bool dirty = false;
-      if (c < columns) {
-        const size_t x = size_t(c) * kTileW * 4, n = std::min<size_t>(kTileW * 4, rowBytes - x);
-        for (int r = y; r < y1 && !dirty; ++r) dirty = std::memcmp(row(r) + x, kept(r) + x, n) != 0;
+      const size_t x = size_t(c) * kTileW * 4, n = c < columns ? std::min<size_t>(kTileW * 4, rowBytes - x) : 0;
+      if (c < columns && blank[c]) {
+        dirty = !blankTile(src + x, stride, n, y0, y1);
+      } else if (c < columns) {
+        for (int r = y0; r < y1 && !dirty; ++r)
+          dirty = std::memcmp(src + size_t(r) * stride + x, keptPx + size_t(r) * rowBytes + x, n) != 0;
       }
       if (dirty) {
         changed += 1;
@@ -783,10 +792,13 @@ int uploadChangedTiles(FrameImage& frame) {
         const SDL_Rect span{spanStart * kTileW, y0, std::min(frame.w, c * kTileW) - spanStart * kTileW, y1 - y0};
         takeSpan(frame, span.x, span.x + span.w, y0, y1);
         growDirty(frame, span);
+        for (int k = spanStart; k < c; ++k) {
+          const size_t kx = size_t(k) * kTileW * 4;
+          blank[k] = blankTile(keptPx + kx, rowBytes, std::min<size_t>(kTileW * 4, rowBytes - kx), y0, y1);
+        }
         spanStart = -1;
       }
     }
-    frame.blank[band] = bandBlank(keptPx, rowBytes, rowBytes, y0, y1);
   }
   return changed;
 }
@@ -828,15 +840,17 @@ bool gpuFrameImageEnsure(FrameImage& frame, SDL_Renderer* renderer, int pw, int 
 cairo_t* gpuFrameImageBegin(FrameImage& frame, double scale) {
   if (!frame.image) return nullptr;
   if (frame.compared) {
-    // After the comparison the image equals the kept copy, so bands known to be transparent
+    // After the comparison the image equals the kept copy, so tiles known to be transparent
     // are so already; only the others need clearing.
     cairo_surface_flush(frame.image);
     unsigned char* px = cairo_image_surface_get_data(frame.image);
     const size_t stride = cairo_image_surface_get_stride(frame.image);
-    for (size_t band = 0; band < frame.blank.size(); ++band) {
-      if (frame.blank[band]) continue;
-      const int y0 = int(band) * kTileH, y1 = std::min(frame.h, y0 + kTileH);
-      std::memset(px + size_t(y0) * stride, 0, size_t(y1 - y0) * stride);
+    const int columns = (frame.w + kTileW - 1) / kTileW;
+    for (size_t i = 0; i < frame.blank.size(); ++i) {
+      if (frame.blank[i]) continue;
+      const int y0 = int(i / columns) * kTileH, y1 = std::min(frame.h, y0 + kTileH);
+      const size_t x = (i % columns) * kTileW * 4, n = std::min<size_t>(kTileW * 4, size_t(frame.w) * 4 - x);
+      for (int y = y0; y < y1; ++y) std::memset(px + size_t(y) * stride + x, 0, n);
     }
     cairo_surface_mark_dirty(frame.image);
   }
@@ -864,11 +878,7 @@ FrameChange gpuFrameCompare(FrameImage& frame) {
     frame.shown.resize(size_t(frame.w) * frame.h);
     takeSpan(frame, 0, frame.w, 0, frame.h);
     frame.shownValid = true;
-    frame.blank.assign(size_t((frame.h + kTileH - 1) / kTileH), 0);
-    const unsigned char* keptPx = reinterpret_cast<const unsigned char*>(frame.shown.data());
-    for (size_t band = 0; band < frame.blank.size(); ++band)
-      frame.blank[band] = bandBlank(keptPx, size_t(frame.w) * 4, size_t(frame.w) * 4, int(band) * kTileH,
-                                    std::min(frame.h, int(band + 1) * kTileH));
+    findBlankTiles(frame);
     change.tiles = ((frame.w + kTileW - 1) / kTileW) * ((frame.h + kTileH - 1) / kTileH);
     return change;
   }

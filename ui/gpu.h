@@ -73,7 +73,7 @@ struct FrameImage {
   bool premultiplied = false;    // the texture blends premultiplied pixels directly
   std::vector<uint32_t> shown;   // the image as last uploaded
   bool shownValid = false;
-  std::vector<uint8_t> blank;    // per band of 16 rows: the kept copy is transparent there
+  std::vector<uint8_t> blank;    // per tile, row by row: the kept copy is transparent there
   bool compared = false;         // this frame's image was compared and its changes sent
   int dirtyX = 0, dirtyY = 0, dirtyW = 0, dirtyH = 0;  // bounds of this frame's changed tiles
   bool callsChanged = true, lastCallsChanged = true;  // this frame's and the previous one's
