@@ -42,31 +42,10 @@ constexpr int kMaxCount = 1000000000;
 
 // [SECTION] Writing values
 
-doc::Value number(double x) {
-  doc::Value v;
-  v.kind = doc::Value::Number;
-  v.number = x;
-  return v;
-}
-
-doc::Value boolean(bool b) {
-  doc::Value v;
-  v.kind = doc::Value::Bool;
-  v.boolean = b;
-  return v;
-}
-
-doc::Value object() {
-  doc::Value v;
-  v.kind = doc::Value::Object;
-  return v;
-}
-
-doc::Value array() {
-  doc::Value v;
-  v.kind = doc::Value::Array;
-  return v;
-}
+using doc::array;
+using doc::boolean;
+using doc::number;
+using doc::object;
 
 doc::Value intList(const std::vector<int>& list) {
   doc::Value v = array();

@@ -484,4 +484,37 @@ bool writeTextAtomic(const std::string& path, const std::string& data, Durabilit
   return true;
 }
 
+Value number(double x) {
+  Value v;
+  v.kind = Value::Number;
+  v.number = x;
+  return v;
+}
+
+Value boolean(bool b) {
+  Value v;
+  v.kind = Value::Bool;
+  v.boolean = b;
+  return v;
+}
+
+Value string(const std::string& s) {
+  Value v;
+  v.kind = Value::String;
+  v.text = s;
+  return v;
+}
+
+Value array() {
+  Value v;
+  v.kind = Value::Array;
+  return v;
+}
+
+Value object() {
+  Value v;
+  v.kind = Value::Object;
+  return v;
+}
+
 }  // namespace doc

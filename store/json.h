@@ -41,6 +41,13 @@ struct Value {
 
 extern const Value kNull;
 
+// Values of one kind, for building documents.
+Value number(double x);
+Value boolean(bool b);
+Value string(const std::string& s);
+Value array();
+Value object();
+
 // Documents nested deeper than this are rejected as malformed; the game's own files nest three.
 constexpr int kMaxDepth = 64;
 

@@ -15,6 +15,9 @@ namespace store {
 
 namespace {
 
+using doc::number;
+using doc::object;
+
 constexpr const char* kFile = "stats.json";
 constexpr int kVersion = 1;
 // Ten thousand years of play: more is a hand-edited file, not a player.
@@ -36,19 +39,6 @@ constexpr Counter kCounters[] = {
     {"jokersUsed", &Stats::jokersUsed},         {"diamondsSetOff", &Stats::diamondsSetOff},
     {"fusesPutOut", &Stats::fusesPutOut},       {"stonesExploded", &Stats::stonesExploded},
 };
-
-doc::Value number(double x) {
-  doc::Value v;
-  v.kind = doc::Value::Number;
-  v.number = x;
-  return v;
-}
-
-doc::Value object() {
-  doc::Value v;
-  v.kind = doc::Value::Object;
-  return v;
-}
 
 // Reads members one by one and counts the ones present but unusable. An absent member is no
 // fault: a file of an earlier game simply lacks the figures it did not know yet.

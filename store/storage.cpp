@@ -17,6 +17,10 @@ namespace store {
 
 namespace {
 
+using doc::boolean;
+using doc::number;
+using doc::string;
+
 std::string filePath(const std::string& name) { return dataDir() + "/" + name; }
 
 // mkdir of every prefix; failures are expected (the folder exists) and otherwise show up as the
@@ -61,31 +65,6 @@ bool hasFile(const std::string& name) {
   struct stat st;
   return ::lstat(filePath(name).c_str(), &st) == 0;
 }
-
-namespace {
-
-doc::Value number(double x) {
-  doc::Value v;
-  v.kind = doc::Value::Number;
-  v.number = x;
-  return v;
-}
-
-doc::Value string(const std::string& s) {
-  doc::Value v;
-  v.kind = doc::Value::String;
-  v.text = s;
-  return v;
-}
-
-doc::Value boolean(bool b) {
-  doc::Value v;
-  v.kind = doc::Value::Bool;
-  v.boolean = b;
-  return v;
-}
-
-}  // namespace
 
 std::string dataFilePath(const std::string& name) { return filePath(name); }
 

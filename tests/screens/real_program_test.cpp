@@ -64,6 +64,9 @@ class RealProgram : public ::testing::Test {
     x("mousemove --window " + id_ + " " + std::to_string(static_cast<int>(px)) + " " +
       std::to_string(static_cast<int>(py)));
   }
+  // Clicks NEW GAME until the level report shows the level started; false if it never does.
+  bool startNewGame(const apptest::Child& game, struct LevelLog* lv) const;
+
   void clickAt(double px, double py) const {
     moveTo(px, py);
     x("click 1");
@@ -108,21 +111,24 @@ bool readLevelLog(const std::string& err, LevelLog* out) {
   return level && geometry && out->firstStone.first >= 0;
 }
 
+// New game: the button's centre, which its sway never moves. On a loaded machine the first
+// frames can come late enough to miss a click, so it is repeated until the level starts.
+bool RealProgram::startNewGame(const apptest::Child& game, LevelLog* lv) const {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    clickAt(kW / 2.0, 0.42 * kH + 6 * kU);
+    if (apptest::waitUntil(5, [&] { return readLevelLog(game.err(), lv); })) return true;
+  }
+  return false;
+}
+
 TEST_F(RealProgram, NewGameDragPauseQuitSettingsSliderAndSigterm) {
   auto game = start();
   id_ = waitForWindow();
   ASSERT_FALSE(id_.empty()) << game->err();
   apptest::shell("sleep 1");
 
-  // New game: the button's centre, which its sway never moves. On a loaded machine the first
-  // frames can come late enough to miss a click, so it is repeated until the level starts.
   LevelLog lv;
-  bool started = false;
-  for (int attempt = 0; attempt < 4 && !started; ++attempt) {
-    clickAt(kW / 2.0, 0.42 * kH + 6 * kU);
-    started = apptest::waitUntil(5, [&] { return readLevelLog(game->err(), &lv); });
-  }
-  ASSERT_TRUE(started) << game->err();
+  ASSERT_TRUE(startNewGame(*game, &lv)) << game->err();
   apptest::shell("sleep 3");  // the stones fly in one after another
 
   // Drag the first stone to a free cell of the same row band, two cells clear of every stone.
@@ -167,12 +173,8 @@ TEST_F(RealProgram, ALevelLostOnTimeIsInTheStatistics) {
   id_ = waitForWindow();
   ASSERT_FALSE(id_.empty()) << game->err();
   apptest::shell("sleep 1");
-  bool started = false;
-  for (int attempt = 0; attempt < 4 && !started; ++attempt) {
-    clickAt(kW / 2.0, 0.42 * kH + 6 * kU);
-    started = apptest::waitUntil(5, [&] { return game->err().find("[mirelto] Level 1:") != std::string::npos; });
-  }
-  ASSERT_TRUE(started) << game->err();
+  LevelLog lv;
+  ASSERT_TRUE(startNewGame(*game, &lv)) << game->err();
   // Out of the way of the board, so that nothing the pointer does touches the level.
   moveTo(5, kH - 5);
   ASSERT_TRUE(apptest::waitUntil(120, [&] {
@@ -220,12 +222,7 @@ TEST_F(RealProgram, ALevelEndedBySigtermComesBackPausedWithTheSameStones) {
     ASSERT_FALSE(id_.empty()) << game->err();
     apptest::shell("sleep 1");
     LevelLog lv;
-    bool started = false;
-    for (int attempt = 0; attempt < 4 && !started; ++attempt) {
-      clickAt(kW / 2.0, 0.42 * kH + 6 * kU);
-      started = apptest::waitUntil(5, [&] { return readLevelLog(game->err(), &lv); });
-    }
-    ASSERT_TRUE(started) << game->err();
+    ASSERT_TRUE(startNewGame(*game, &lv)) << game->err();
     apptest::shell("sleep 3");  // the stones fly in
     game->signal(SIGTERM);
     const int status = game->wait(20);
