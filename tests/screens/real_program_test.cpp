@@ -181,8 +181,13 @@ TEST_F(RealProgram, ALevelLostOnTimeIsInTheStatistics) {
     return game->err().find("[mirelto] verloren: Level 1, Zeit abgelaufen") != std::string::npos;
   })) << game->err();
 
+  // The loss is logged before its figures are written.
   const std::string path = dataHome() + "/Mirelto/stats.json";
-  const doc::Value stats = doc::parse(apptest::readFile(path));
+  doc::Value stats;
+  EXPECT_TRUE(apptest::waitUntil(10, [&] {
+    stats = doc::parse(apptest::readFile(path));
+    return stats.kind == doc::Value::Object;
+  }));
   EXPECT_EQ(stats["version"].number, 1) << apptest::readFile(path);
   EXPECT_EQ(stats["gamesStarted"].number, 1) << apptest::readFile(path);
   EXPECT_EQ(stats["levelsPlayed"].number, 1) << apptest::readFile(path);
