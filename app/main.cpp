@@ -351,14 +351,18 @@ void printStats(Shell& sh, double now, int pw, int ph) {
   sh.statsStart = now;
 }
 
+// A geometry change after a quiet spell is saved at once; a drag saves at most every 2 seconds.
+void saveSettingsIfDue(Shell& sh, double now) {
+  if (!sh.settingsDirty || now - sh.lastSettingsSave <= 2.0) return;
+  persistSettings();
+  sh.lastSettingsSave = now;
+  sh.settingsDirty = false;
+}
+
 // A frame with nothing to draw (hidden, minimized, no memory for the frame): the settings are
 // still saved, a request to end still honoured, and the loop sleeps until an event or a while.
 void idleFrame(Shell& sh, ui::Ctx& ctx) {
-  if (sh.settingsDirty && nowSeconds() - sh.lastSettingsSave > 2.0) {
-    persistSettings();
-    sh.lastSettingsSave = nowSeconds();
-    sh.settingsDirty = false;
-  }
+  saveSettingsIfDue(sh, nowSeconds());
   printStats(sh, nowSeconds(), 0, 0);
   if (g_terminate || ctx.quit) {
     sh.running = false;
@@ -448,13 +452,7 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
     printStats(sh, frameEnd, pw, ph);
   }
 
-  // A geometry change after a quiet spell is saved at once; a drag saves at most every 2 seconds.
-  if (sh.settingsDirty && ctx.time - sh.lastSettingsSave > 2.0) {
-    persistSettings();
-    sh.lastSettingsSave = ctx.time;
-    sh.settingsDirty = false;
-  }
-
+  saveSettingsIfDue(sh, ctx.time);
   sh.prevFrameStart = now;
   if (g_terminate || ctx.quit) sh.running = false;
   return true;
@@ -462,8 +460,8 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
 
 // A present waited for the display, or the pacer waits when the renderer does not synchronise
 // (a plain sleep: events must not let frames outrun the display); an unchanged or calm frame
-// waits here, and events end that wait at once. ctx.dt is measured from
-// frame start to frame start, so it includes the wait and follows real time.
+// waits here, and events end that wait at once. ctx.dt is measured from frame start to frame
+// start, so it includes the wait and follows real time.
 void paceFrame(Shell& sh) {
   const double now = nowSeconds();
   if (sh.news.presented) {

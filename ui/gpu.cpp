@@ -778,7 +778,8 @@ int uploadChangedTiles(FrameImage& frame) {
     int spanStart = -1;
     for (int c = 0; c <= columns; ++c) {
       bool dirty = false;
-      const size_t x = size_t(c) * kTileW * 4, n = c < columns ? std::min<size_t>(kTileW * 4, rowBytes - x) : 0;
+      const size_t x = size_t(c) * kTileW * 4;
+      const size_t n = c < columns ? std::min<size_t>(kTileW * 4, rowBytes - x) : 0;
       if (c < columns && blank[c]) {
         dirty = !blankTile(src + x, stride, n, y0, y1);
       } else if (c < columns) {
@@ -789,7 +790,8 @@ int uploadChangedTiles(FrameImage& frame) {
         changed += 1;
         if (spanStart < 0) spanStart = c;
       } else if (spanStart >= 0) {
-        const SDL_Rect span{spanStart * kTileW, y0, std::min(frame.w, c * kTileW) - spanStart * kTileW, y1 - y0};
+        const int x0 = spanStart * kTileW;
+        const SDL_Rect span{x0, y0, std::min(frame.w, c * kTileW) - x0, y1 - y0};
         takeSpan(frame, span.x, span.x + span.w, y0, y1);
         growDirty(frame, span);
         for (int k = spanStart; k < c; ++k) {
@@ -908,7 +910,8 @@ void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region
 
 bool ensureKept(FrameImage& frame, SDL_Renderer* renderer) {
   if (frame.kept) return true;
-  frame.kept = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, frame.w, frame.h);
+  frame.kept = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 frame.w, frame.h);
   if (!frame.kept) return false;
   SDL_SetTextureBlendMode(frame.kept, SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(frame.kept, SDL_ScaleModeNearest);
