@@ -323,6 +323,9 @@ void onSound(const ui::sound::Event& e, void* user) {
     if (g.screen != Game::Playing) {
       g.startLevel(g.level % 6 + 1);
       frame();
+      // The new level's first save is written by the writer thread; until it is on disk the
+      // file is still the one the ending removed.
+      store::finishSavingLevel();
       shown->ending = 0;
       continue;
     }
