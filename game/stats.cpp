@@ -48,7 +48,8 @@ void Game::closeTally(LevelEnd end) {
   }
   s.streak = end == LevelEnd::Won ? addCapped(s.streak, 1) : 0;
   s.bestStreak = std::max(s.bestStreak, s.streak);
-  s.playSeconds += t.seconds;
+  // Held at what the statistics' loader takes, or the next start would drop the whole figure.
+  s.playSeconds = std::min(s.playSeconds + t.seconds, store::kMaxPlaySeconds);
   s.bestLevelPoints = std::max(s.bestLevelPoints, t.pointsWon);
   s.longestChain = std::max(s.longestChain, t.longestChain);
   for (int h = 0; h < store::kHelpCount; ++h) {
