@@ -26,6 +26,10 @@ void Game::openTally() {
 
 void Game::closeTally(LevelEnd end) {
   if (!counting()) return;
+  // The level's file goes before its figures are written: a level that could come back after
+  // being counted would count twice. A level given up for a retry or a new game is replaced in
+  // the file only at the end of the frame.
+  forgetRunningLevel();
   statsBeforeEnd = stats;
   tallyBeforeEnd = tally;
   const LevelTally t = tally;

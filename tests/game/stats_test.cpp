@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "store/game_file.h"
 #include "store/json.h"
 #include "store/stats.h"
 #include "tests/core/picture.h"
@@ -385,6 +386,28 @@ TEST_F(StatsTest, ALevelContinuedAfterARestartCountsOnceWhole) {
     EXPECT_NEAR(got.playSeconds, want.playSeconds, 1e-9) << describe(got);
     got.playSeconds = want.playSeconds;
     EXPECT_EQ(describe(got), describe(want));
+  }
+}
+
+// A level given up is gone from the file before its end is counted: a power cut before the next
+// level is saved must not bring it back to count again.
+TEST_F(StatsTest, ALevelGivenUpLeavesTheFileBeforeItCounts) {
+  const std::pair<const char*, std::function<void()>> ends[] = {
+      {"retry", [&] { game->performRetry(); }},
+      {"new game", [&] { game->startGame(1); }},
+  };
+  for (const auto& [name, giveUp] : ends) {
+    SCOPED_TRACE(name);
+    playNewGame(kCalm, "", 3);
+    game->board.score = 300;
+    game->persistRunningLevel();
+    giveUp();
+    ASSERT_TRUE(storetest::exists(dataFolder() + "/stats.json"));
+    store::finishSavingLevel();
+    EXPECT_FALSE(storetest::exists(dataFolder() + "/game.json"));
+    frame();  // the level that replaces it is saved as the frame ends
+    store::finishSavingLevel();
+    EXPECT_TRUE(storetest::exists(dataFolder() + "/game.json"));
   }
 }
 
