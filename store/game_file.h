@@ -26,8 +26,6 @@ struct SavedTally {
   int diamondsSetOff = 0;
   int fusesPutOut = 0;
   int stonesExploded = 0;
-
-  bool operator==(const SavedTally&) const = default;
 };
 
 // The record of one running level: the board with its stones, stack, obstacles and undo history,
