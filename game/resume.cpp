@@ -7,6 +7,46 @@
 
 namespace ui {
 
+namespace {
+
+store::SavedTally savedTally(const LevelTally& t) {
+  store::SavedTally s;
+  s.firstOfGame = t.firstOfGame;
+  s.freeSolver = t.freeSolver;
+  s.seconds = t.seconds;
+  s.pointsWon = t.pointsWon;
+  s.longestChain = t.longestChain;
+  s.helps = t.helps;
+  s.jokersUsed = t.jokersUsed;
+  s.diamondsSetOff = t.diamondsSetOff;
+  s.fusesPutOut = t.fusesPutOut;
+  s.stonesExploded = t.stonesExploded;
+  return s;
+}
+
+// An open tally of the saved level; a file without figures gives a fresh one, so that the level
+// still counts, from its return on. Whether it began a game that file cannot tell: it is taken
+// as not, which at worst leaves one game uncounted rather than counting one twice.
+LevelTally restoredTally(const std::optional<store::SavedTally>& saved, int level) {
+  LevelTally t;
+  t.open = true;
+  t.level = level;
+  if (!saved) return t;
+  t.firstOfGame = saved->firstOfGame;
+  t.freeSolver = saved->freeSolver;
+  t.seconds = saved->seconds;
+  t.pointsWon = saved->pointsWon;
+  t.longestChain = saved->longestChain;
+  t.helps = saved->helps;
+  t.jokersUsed = saved->jokersUsed;
+  t.diamondsSetOff = saved->diamondsSetOff;
+  t.fusesPutOut = saved->fusesPutOut;
+  t.stonesExploded = saved->stonesExploded;
+  return t;
+}
+
+}  // namespace
+
 store::SavedLevel Game::savedLevel() const {
   store::SavedLevel s;
   s.level = level;
@@ -63,6 +103,8 @@ store::SavedLevel Game::savedLevel() const {
   s.autoStallTime = autoStallTime;
   s.dissolving = dissolving;
   s.rng = rng;
+  // The figures gathered so far go with the level: it counts once, at its real end, whole.
+  if (tally.open && tally.level == level) s.tally = savedTally(tally);
   return s;
 }
 
@@ -109,6 +151,9 @@ void Game::installSavedLevel(const store::SavedLevel& s) {
   autoStallTime = s.autoStallTime;
   dissolving = s.dissolving;
   rng = s.rng;
+  tally = restoredTally(s.tally, s.level);
+  // The loss an undo could take back belonged to another level.
+  tallyBeforeEnd.open = false;
 
   // The grid is the file's, whatever this window's size would give a new level; scrolling shows
   // what does not fit.

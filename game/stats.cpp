@@ -26,6 +26,10 @@ void Game::openTally() {
 
 void Game::closeTally(LevelEnd end) {
   if (!counting()) return;
+  // The level's file goes before its figures are written: a level that could come back after
+  // being counted would count twice. A level given up for a retry or a new game is replaced in
+  // the file only at the end of the frame.
+  forgetRunningLevel();
   statsBeforeEnd = stats;
   tallyBeforeEnd = tally;
   const LevelTally t = tally;
@@ -48,7 +52,8 @@ void Game::closeTally(LevelEnd end) {
   }
   s.streak = end == LevelEnd::Won ? addCapped(s.streak, 1) : 0;
   s.bestStreak = std::max(s.bestStreak, s.streak);
-  s.playSeconds += t.seconds;
+  // Held at what the statistics' loader takes, or the next start would drop the whole figure.
+  s.playSeconds = std::min(s.playSeconds + t.seconds, store::kMaxPlaySeconds);
   s.bestLevelPoints = std::max(s.bestLevelPoints, t.pointsWon);
   s.longestChain = std::max(s.longestChain, t.longestChain);
   for (int h = 0; h < store::kHelpCount; ++h) {

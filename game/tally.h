@@ -8,7 +8,8 @@
 namespace ui {
 
 // A level counts once, at its end. Whatever brings a level back later (a resume after a restart)
-// restores this record with it, so that the figures of the whole level arrive together.
+// restores this record with it, so that the figures of the whole level arrive together. Its saved
+// form is store::SavedTally, converted in resume.cpp: a figure added here belongs there too.
 struct LevelTally {
   bool open = false;         // a level of the player's runs and has not been counted yet
   bool firstOfGame = false;  // its end also counts the game as started

@@ -5,6 +5,7 @@
 //   [SECTION] Reading values: one reader that keeps the first fault
 //   [SECTION] Stones, obstacles, snapshots
 //   [SECTION] Board rules
+//   [SECTION] The level's figures for the statistics
 //   [SECTION] The document
 //   [SECTION] The file: loading, and saving through a writing thread
 #include "store/game_file.h"
@@ -445,6 +446,56 @@ void checkLevel(Reader& r, const SavedLevel& l) {
   }
 }
 
+// [SECTION] The level's figures for the statistics
+
+// Held far below INT_MAX, like the board's counters: the level goes on adding to them after its
+// return, and the statistics add them to totals of their own.
+struct TallyCount {
+  const char* name;
+  int SavedTally::*field;
+};
+constexpr TallyCount kTallyCounts[] = {
+    {"pointsWon", &SavedTally::pointsWon},           {"longestChain", &SavedTally::longestChain},
+    {"jokersUsed", &SavedTally::jokersUsed},         {"diamondsSetOff", &SavedTally::diamondsSetOff},
+    {"fusesPutOut", &SavedTally::fusesPutOut},       {"stonesExploded", &SavedTally::stonesExploded},
+};
+
+doc::Value encodeTally(const SavedTally& t) {
+  doc::Value o = object();
+  o.members["firstOfGame"] = boolean(t.firstOfGame);
+  o.members["freeSolver"] = boolean(t.freeSolver);
+  o.members["seconds"] = number(t.seconds);
+  for (const TallyCount& c : kTallyCounts) o.members[c.name] = number(t.*c.field);
+  doc::Value helps = object();
+  for (int h = 0; h < kHelpCount; ++h) {
+    doc::Value m = object();
+    m.members["bought"] = number(t.helps[h].bought);
+    m.members["points"] = number(t.helps[h].points);
+    helps.members[kHelpNames[h]] = std::move(m);
+  }
+  o.members["helps"] = std::move(helps);
+  return o;
+}
+
+// Every figure is there and in range: a hostile file must not add to the statistics what no
+// level could have gathered, nor what their own file would refuse.
+SavedTally decodeTally(Reader& r, const doc::Value& o) {
+  SavedTally t;
+  if (o.kind != doc::Value::Object) return t;
+  t.firstOfGame = r.flag(o, "firstOfGame");
+  t.freeSolver = r.flag(o, "freeSolver");
+  t.seconds = r.real(o, "seconds", 0, kMaxPlaySeconds);
+  for (const TallyCount& c : kTallyCounts) t.*c.field = r.integer(o, c.name, 0, kMaxCount);
+  const doc::Value& helps = r.member(o, "helps");
+  for (int h = 0; h < kHelpCount && r.ok(); ++h) {
+    const doc::Value& m = r.member(helps, kHelpNames[h]);
+    if (!r.ok()) break;
+    t.helps[h].bought = r.integer(m, "bought", 0, kMaxCount);
+    t.helps[h].points = r.integer(m, "points", 0, kMaxCount);
+  }
+  return t;
+}
+
 }  // namespace
 
 doc::Value encodeLevel(const SavedLevel& l) {
@@ -507,6 +558,7 @@ doc::Value encodeLevel(const SavedLevel& l) {
   v.members["autoTimer"] = number(l.autoTimer);
   v.members["autoStallTime"] = number(l.autoStallTime);
   v.members["dissolving"] = intList(l.dissolving);
+  if (l.tally) v.members["tally"] = encodeTally(*l.tally);
 
   std::ostringstream rng;
   rng << l.rng;
@@ -548,6 +600,8 @@ bool decodeLevel(const doc::Value& v, SavedLevel* out, std::string* why) {
     }
     l.dissolving.push_back(static_cast<int>(d.number));
   }
+  // Optional within version 1: a file from before the figures went with the level lacks it.
+  if (r.ok() && v.has("tally")) l.tally = decodeTally(r, r.member(v, "tally"));
 
   const doc::Value& rng = v["rng"];
   if (r.ok()) {

@@ -1,14 +1,32 @@
 // The running level in "game.json": all that continuing it exactly needs, checked whole on loading.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/board.h"
 #include "store/json.h"
+#include "store/stats.h"
 
 namespace store {
+
+// The statistics' figures of the running level gathered so far, kept with it so that a level
+// continued after a restart counts once, whole, at its real end.
+struct SavedTally {
+  bool firstOfGame = false;  // its end also counts the game as started
+  bool freeSolver = false;   // the free solver played in it: the level counts for nothing
+  double seconds = 0;
+  int pointsWon = 0;
+  int longestChain = 0;
+  std::array<HelpFigures, kHelpCount> helps{};
+  int jokersUsed = 0;
+  int diamondsSetOff = 0;
+  int fusesPutOut = 0;
+  int stonesExploded = 0;
+};
 
 // The record of one running level: the board with its stones, stack, obstacles and undo history,
 // the controller's level state and the game's random engine. A stone held in the hand is not part
@@ -41,6 +59,10 @@ struct SavedLevel {
   std::vector<int> dissolving;
 
   std::mt19937 rng;
+
+  // Missing in a file of a game that kept no figures with the level; such a level counts from
+  // its return on.
+  std::optional<SavedTally> tally;
 };
 
 constexpr int kGameFileVersion = 1;

@@ -20,10 +20,6 @@ using doc::object;
 
 constexpr const char* kFile = "stats.json";
 constexpr int kVersion = 1;
-// Ten thousand years of play: more is a hand-edited file, not a player.
-constexpr double kMaxPlaySeconds = 1e12;
-
-constexpr const char* kHelpNames[kHelpCount] = {"undo", "hint", "retry", "time", "water", "solver"};
 
 // The members that are plain counters, with where they live.
 struct Counter {

@@ -8,6 +8,8 @@ namespace store {
 
 // The six helps, in the order of the HUD's buttons.
 enum Help : int { HelpUndo = 0, HelpHint, HelpRetry, HelpTime, HelpWater, HelpSolver, kHelpCount };
+// Their names in the files that keep figures of them.
+constexpr const char* kHelpNames[kHelpCount] = {"undo", "hint", "retry", "time", "water", "solver"};
 
 struct HelpFigures {
   int bought = 0;
@@ -30,6 +32,8 @@ struct LevelFigures {
 // Rows beyond this many level numbers are not kept: even with every figure at its largest the file
 // then stays below the size the loader accepts, so the game never writes what it would refuse.
 constexpr int kMaxLevelRows = 500;
+// Ten thousand years of play: more is a hand-edited file, not a player.
+constexpr double kMaxPlaySeconds = 1e12;
 
 struct Stats {
   int gamesStarted = 0;

@@ -103,6 +103,7 @@ TEST_F(GameTest, ASavedLevelComesBackWholeAndPlaysOnAsIfNeverLeft) {
                "e2 e3 .. f5 f6 .. g1 g6 ..",
                ".. .. .. .. .. .. .. .. .."},
               "joker:e fixed:f dynamite:a", 5);
+  game->openTally();  // as the level's start opens it: the statistics' figures come back too
   const int waiting[6][4] = {{20, 2, 5, 0}, {21, 3, 3, 4}, {22, 1, 4, 0}, {23, 5, 5, 2}, {24, 6, 2, 4}, {25, 4, 1, 2}};
   for (const auto& w : waiting) {
     mi::Stone s = domino(w[0], w[1], w[2]);

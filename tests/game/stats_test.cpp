@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "store/game_file.h"
+#include "store/json.h"
 #include "store/stats.h"
 #include "tests/core/picture.h"
 #include "tests/game/harness.h"
@@ -277,6 +279,136 @@ TEST_F(StatsTest, AnUndoAfterTheLossCountsTheLevelOnce) {
   want.helps[store::HelpUndo] = {1, 50};
   want.playSeconds = game->stats.playSeconds;
   EXPECT_EQ(describe(game->stats), describe(want));
+}
+
+// A level left running when the program ends comes back on the next start with the figures it had
+// gathered, and counts once, at its real end, with what was played on both sides of the restart.
+TEST_F(StatsTest, ALevelContinuedAfterARestartCountsOnceWhole) {
+  struct Case {
+    const char* name;
+    bool figuresInFile;  // false: a file saved by a game that kept no figures with the level
+    std::function<void()> before, after;
+    std::function<void(store::Stats&, const Game&)> expect;  // applied to firstLevel()
+  };
+  auto playSeconds = [&](int n) {
+    for (int i = 0; i < 20 * n; ++i) playFrame(0.05);
+  };
+  const Case cases[] = {
+      {"a help bought, seconds played on both sides, then won", true,
+       [&] {
+         playNewGame({"a1 a2 b2 b5"});
+         game->board.score = 1000;
+         game->performHint();
+         playSeconds(4);
+       },
+       [&] {
+         playSeconds(3);
+         settleMove('b');
+         playUntilEnd();
+       },
+       [](store::Stats& s, const Game& g) {
+         won(s, g);  // the seconds the clock ran in all, before the restart and after
+         s.bestLevelPoints = 50;
+         s.helps[store::HelpHint] = {1, 250};
+       }},
+      {"a new game's first level, lost on time after the return", true,
+       [&] {
+         playNewGame(kCalm);
+         playSeconds(2);
+       },
+       [&] {
+         game->timeLeft = 1.5;
+         playUntilEnd();
+       },
+       [](store::Stats& s, const Game&) {
+         s.levelsLostTime = 1;
+         s.playSeconds = 3.5;
+       }},
+      // What the free solver played before the restart stays no result of the player's after it.
+      {"the free solver played before the return", true,
+       [&] {
+         playNewGame({"a1 a2 b2 b5"});
+         game->tally.freeSolver = true;
+         playSeconds(2);
+       },
+       [&] {
+         settleMove('b');
+         playUntilEnd();
+       },
+       [](store::Stats& s, const Game&) { s = store::Stats{}; }},
+      // Such a file cannot tell whether its level began a game: that game goes uncounted.
+      {"a file without the figures counts from the return on", false,
+       [&] {
+         playNewGame(kCalm);
+         game->board.score = 1000;
+         game->performHint();
+         playSeconds(2);
+       },
+       [&] {
+         game->timeLeft = 1.5;
+         playUntilEnd();
+       },
+       [](store::Stats& s, const Game&) {
+         s.gamesStarted = 0;
+         s.levelsLostTime = 1;
+         s.playSeconds = 1.5;
+       }},
+  };
+  const std::string gameFile = dataFolder() + "/game.json", statsFile = dataFolder() + "/stats.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(statsFile);
+    std::filesystem::remove(gameFile);
+    game = std::make_unique<Game>();
+    game->rng.seed(12345);
+    c.before();
+    game->persistRunningLevel();  // the program's orderly end
+    ASSERT_FALSE(storetest::exists(statsFile)) << "the level counted before its end";
+    if (!c.figuresInFile) {
+      doc::Value v = doc::parse(storetest::readBytes(gameFile));
+      ASSERT_EQ(v.members.erase("tally"), 1u);
+      storetest::writeBytes(gameFile, v.dump());
+    }
+
+    // The next start: a controller that has never played continues the level on its first frame.
+    game = std::make_unique<Game>();
+    game->resumePending = true;
+    frame();
+    ASSERT_EQ(game->screen, Game::Playing);
+    ASSERT_TRUE(game->paused);
+    game->togglePause();
+    c.after();
+    ASSERT_NE(game->screen, Game::Playing);
+
+    store::Stats want = firstLevel();
+    c.expect(want, *game);
+    store::Stats got = store::loadStats();
+    EXPECT_NEAR(got.playSeconds, want.playSeconds, 1e-9) << describe(got);
+    got.playSeconds = want.playSeconds;
+    EXPECT_EQ(describe(got), describe(want));
+  }
+}
+
+// A level given up is gone from the file before its end is counted: a power cut before the next
+// level is saved must not bring it back to count again.
+TEST_F(StatsTest, ALevelGivenUpLeavesTheFileBeforeItCounts) {
+  const std::pair<const char*, std::function<void()>> ends[] = {
+      {"retry", [&] { game->performRetry(); }},
+      {"new game", [&] { game->startGame(1); }},
+  };
+  for (const auto& [name, giveUp] : ends) {
+    SCOPED_TRACE(name);
+    playNewGame(kCalm, "", 3);
+    game->board.score = 300;
+    game->persistRunningLevel();
+    giveUp();
+    ASSERT_TRUE(storetest::exists(dataFolder() + "/stats.json"));
+    store::finishSavingLevel();
+    EXPECT_FALSE(storetest::exists(dataFolder() + "/game.json"));
+    frame();  // the level that replaces it is saved as the frame ends
+    store::finishSavingLevel();
+    EXPECT_TRUE(storetest::exists(dataFolder() + "/game.json"));
+  }
 }
 
 // The demonstration plays levels of its own while the player's level waits behind the menu: it

@@ -50,7 +50,17 @@ std::string describe(const store::SavedLevel& l) {
   std::snprintf(buf, sizeof buf, "level %d: %dx%d, points %d, moves %d, %zu on the grid, %zu waiting, %zu obstacles, "
                 "%zu undo steps", l.level, l.rows, l.cols, l.score, l.moves, l.stones.size(), l.stack.size(),
                 l.obstacles.size(), l.history.size());
-  return buf;
+  std::string s = buf;
+  if (!l.tally) return s + ", no figures";
+  const store::SavedTally& t = *l.tally;
+  std::snprintf(buf, sizeof buf, ", figures %.17g s, %d points won, chain %d, jokers %d, diamonds %d, fuses %d, exploded %d%s%s",
+                t.seconds, t.pointsWon, t.longestChain, t.jokersUsed, t.diamondsSetOff, t.fusesPutOut, t.stonesExploded,
+                t.firstOfGame ? ", first of a game" : "", t.freeSolver ? ", free solver" : "");
+  s += buf;
+  for (int h = 0; h < store::kHelpCount; ++h)
+    if (t.helps[h].bought) s += std::string(", ") + store::kHelpNames[h] + " " + std::to_string(t.helps[h].bought) + "/" +
+                                std::to_string(t.helps[h].points);
+  return s;
 }
 
 std::string loaded(const std::string& file) {
@@ -179,6 +189,14 @@ store::SavedLevel goodLevel() {
   l.timeLeft = 187.5;
   l.dynamiteTimer = 12.5;
   l.rng = rng;
+  store::SavedTally& t = l.tally.emplace();
+  t.firstOfGame = true;
+  t.seconds = 52.5;
+  t.pointsWon = 600;
+  t.longestChain = 3;
+  t.helps[store::HelpUndo] = {2, 100};
+  t.helps[store::HelpTime] = {1, 500};
+  t.fusesPutOut = 1;
   return l;
 }
 
@@ -400,6 +418,27 @@ std::vector<HostileFile> hostileFiles() {
   add("infinite fuse", G, [] {
     std::string s = levelFile([](doc::Value& v) { stoneOf(v, 0).members["fuseTotal"] = num(123456.5); });
     s.replace(s.find("123456.5"), 8, "Infinity");
+    return s;
+  }, none);
+  // The level's figures for the statistics: whatever they hold is added to them at its end.
+  {
+    store::SavedLevel without = goodLevel();
+    without.tally.reset();
+    add("a level without its figures, as older games saved it", G,
+        [] { return levelFile([](doc::Value& v) { v.members.erase("tally"); }); }, describe(without));
+  }
+  auto tallyOf = [](doc::Value& v) -> doc::Value& { return v.members["tally"]; };
+  level("figures as a list", [tallyOf](doc::Value& v) { tallyOf(v).kind = doc::Value::Array; });
+  level("a figure missing", [tallyOf](doc::Value& v) { tallyOf(v).members.erase("jokersUsed"); });
+  level("a negative figure", [tallyOf](doc::Value& v) { tallyOf(v).members["stonesExploded"] = num(-1); });
+  level("enormous points spent on a help", [tallyOf](doc::Value& v) {
+    tallyOf(v).members["helps"].members["time"].members["points"] = num(3e9);
+  });
+  level("a help without its figures", [tallyOf](doc::Value& v) { tallyOf(v).members["helps"].members.erase("water"); });
+  level("ten thousand years and more played", [tallyOf](doc::Value& v) { tallyOf(v).members["seconds"] = num(2e12); });
+  add("not-a-number of seconds played", G, [] {
+    std::string s = levelFile([](doc::Value& v) { v.members["tally"].members["seconds"] = num(123456.5); });
+    s.replace(s.find("123456.5"), 8, "NaN");
     return s;
   }, none);
   level("a stone vanishing unseen", [](doc::Value& v) { stoneOf(v, 0).members["vanishTime"] = num(0.3); });
