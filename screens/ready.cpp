@@ -65,27 +65,32 @@ constexpr double kTitleWave = 4;     // units up and down
 constexpr double kTitleTilt = 4;     // degrees either way
 constexpr double kSubtitleSway = 3;  // pixels up and down
 
-void drawTitle(ui::Ctx& ctx, const MenuLayout& m, double t) {
-  cairo_t* cr = ctx.cr;
-  const double u = m.unit, s = m.titleSize;
-  const ui::TextStyle st = titleStyle(s);
+// Calls f(i, letter, cx) for each letter of the title, centred as a word in a window W wide: the
+// one place the letters are placed, for drawing them and for measuring where they reach.
+template <typename F>
+void forEachTitleLetter(cairo_t* cr, double W, const ui::TextStyle& st, F f) {
   double ww = 0, wh = 0;
   ui::measureText(cr, kTitle, st, &ww, &wh);
-  double x = (ctx.width - ww) / 2;
+  double x = (W - ww) / 2;
   char letter[2] = {0, 0};
   for (int i = 0; kTitle[i] != 0; ++i) {
     letter[0] = kTitle[i];
     double w = 0, h = 0;
     ui::measureText(cr, letter, st, &w, &h);
-    const double cx = x + w / 2;
-    const double cy = m.titleY + kTitleWave * u * std::sin(2 * t - 0.5 * i);
-    const double angle = kTitleTilt * std::sin(1.5 * t) * (i < 3 ? -1 : 1);
-    {
-      ui::Rotated tilt(cr, angle, cx, cy);
-      ui::shadowText(cr, cx, cy, letter, s, titleColour(i, t), 1, true);
-    }
+    f(i, letter, x + w / 2);
     x += w;
   }
+}
+
+void drawTitle(ui::Ctx& ctx, const MenuLayout& m, double t) {
+  cairo_t* cr = ctx.cr;
+  const double u = m.unit, s = m.titleSize;
+  forEachTitleLetter(cr, ctx.width, titleStyle(s), [&](int i, const char* letter, double cx) {
+    const double cy = m.titleY + kTitleWave * u * std::sin(2 * t - 0.5 * i);
+    const double angle = kTitleTilt * std::sin(1.5 * t) * (i < 3 ? -1 : 1);
+    ui::Rotated tilt(cr, angle, cx, cy);
+    ui::shadowText(cr, cx, cy, letter, s, titleColour(i, t), 1, true);
+  });
 
   ui::drawTextCentered(cr, 0.5 * ctx.width, m.subtitleY + kSubtitleSway * std::sin(1.2 * t),
                        i18n::tr("app.subtitle"), subtitleStyle(u));
@@ -172,25 +177,16 @@ ui::Rect tilted(const ui::Rect& r, double cx, double cy, double maxDegrees) {
 // The title's ink at any moment: every letter at both ends of its wave and tilt, with its shadow.
 ui::Rect titleInk(cairo_t* cr, double W, const MenuLayout& m) {
   const ui::TextStyle st = titleStyle(m.titleSize);
-  double ww = 0, wh = 0;
-  ui::measureText(cr, kTitle, st, &ww, &wh);
-  double x = (W - ww) / 2;
   const double shadow = 0.06 * m.titleSize, wave = kTitleWave * m.unit;
   ui::Rect out = kNothing;
-  char letter[2] = {0, 0};
-  for (int i = 0; kTitle[i] != 0; ++i) {
-    letter[0] = kTitle[i];
-    double w = 0, h = 0;
-    ui::measureText(cr, letter, st, &w, &h);
-    const double cx = x + w / 2;
+  forEachTitleLetter(cr, W, st, [&](int, const char* letter, double cx) {
     for (double cy : {m.titleY - wave, m.titleY + wave}) {
       ui::Rect ink = ui::textInkBounds(cr, cx, cy, letter, st);
       ink.w += shadow;
       ink.h += shadow;
       out = unite(out, tilted(ink, cx, cy, kTitleTilt));
     }
-    x += w;
-  }
+  });
   return out;
 }
 

@@ -270,8 +270,20 @@ void checkLayout(Reader& r, int rows, int cols, const std::vector<Piece>& pieces
                  std::vector<unsigned char>& used, const char* where) {
   if (!r.ok()) return;
   used.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0);
-  auto at = [&](int row, int col) -> unsigned char& {
-    return used[static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col)];
+  // Takes a cell for a stone or an obstacle; false (and the file refused) when it is off the grid
+  // or taken already.
+  auto claim = [&](int row, int col, const char* offGrid, const char* taken) {
+    if (row >= rows || col >= cols) {
+      r.fail(std::string(where) + offGrid);
+      return false;
+    }
+    unsigned char& cell = used[static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col)];
+    if (cell) {
+      r.fail(std::string(where) + taken);
+      return false;
+    }
+    cell = 1;
+    return true;
   };
   std::vector<int> ids;
   ids.reserve(pieces.size());
@@ -281,30 +293,12 @@ void checkLayout(Reader& r, int rows, int cols, const std::vector<Piece>& pieces
       if (p.row >= rows || p.col >= cols) r.fail(std::string(where) + ": ein wartender Stein liegt neben dem Brett");
       continue;
     }
-    for (const mi::Cell& c : mi::orientedCells(p.shape, p.rotation, *p.pips)) {
-      const int row = p.row + c.dr, col = p.col + c.dc;
-      if (row >= rows || col >= cols) {
-        r.fail(std::string(where) + ": ein Stein liegt neben dem Brett");
+    for (const mi::Cell& c : mi::orientedCells(p.shape, p.rotation, *p.pips))
+      if (!claim(p.row + c.dr, p.col + c.dc, ": ein Stein liegt neben dem Brett", ": zwei Steine auf einem Feld"))
         return;
-      }
-      if (at(row, col)) {
-        r.fail(std::string(where) + ": zwei Steine auf einem Feld");
-        return;
-      }
-      at(row, col) = 1;
-    }
   }
-  for (const auto& [row, col] : obstacleCells) {
-    if (row >= rows || col >= cols) {
-      r.fail(std::string(where) + ": ein Hindernis liegt neben dem Brett");
-      return;
-    }
-    if (at(row, col)) {
-      r.fail(std::string(where) + ": ein Hindernis teilt sein Feld");
-      return;
-    }
-    at(row, col) = 1;
-  }
+  for (const auto& [row, col] : obstacleCells)
+    if (!claim(row, col, ": ein Hindernis liegt neben dem Brett", ": ein Hindernis teilt sein Feld")) return;
   std::sort(ids.begin(), ids.end());
   if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) r.fail(std::string(where) + ": doppelte Stein-Id");
   std::vector<int> oids = obstacleIds;

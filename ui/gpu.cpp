@@ -131,6 +131,10 @@ Gpu& gpu() {
   return g;
 }
 
+bool preparedFor(const Gpu& g, const std::string& key, int w, int h) {
+  return g.prepared && g.prepared->key == key && g.prepared->w == w && g.prepared->h == h;
+}
+
 SDL_BlendMode premultipliedOver() {
   return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
@@ -192,19 +196,47 @@ void unpremultiplyRow(const uint32_t* src, uint32_t* dst, int n) {
 }
 
 // Uploads a cairo ARGB32 image into a texture of the same size, in the form the blend mode needs.
+// A picture of w × h device pixels painted by paint(cr, user) at the compositor scale; null when
+// no image could be made. Safe off the main thread for a painter that uses cairo alone.
+cairo_surface_t* paintPicture(int w, int h, double scale, void (*paint)(cairo_t*, void*), void* user) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_set_device_scale(surface, scale, scale);
+  cairo_t* cr = cairo_create(surface);
+  if (paint) paint(cr, user);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  return surface;
+}
+
+// The image's pixels, packed row after row, in the form the blend mode needs.
+void uploadForm(cairo_surface_t* surface, bool premultipliedMode, std::vector<uint32_t>* out) {
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  out->resize(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    uint32_t* dst = out->data() + static_cast<size_t>(y) * w;
+    if (premultipliedMode)
+      std::memcpy(dst, row, static_cast<size_t>(w) * 4);
+    else
+      unpremultiplyRow(row, dst, w);
+  }
+}
+
 void upload(SDL_Texture* tex, cairo_surface_t* surface, bool premultipliedMode) {
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
-  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   if (premultipliedMode) {
-    SDL_UpdateTexture(tex, nullptr, data, stride);
+    SDL_UpdateTexture(tex, nullptr, cairo_image_surface_get_data(surface),
+                      cairo_image_surface_get_stride(surface));
     return;
   }
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    unpremultiplyRow(reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride),
-                     pixels.data() + static_cast<size_t>(y) * w, w);
-  SDL_UpdateTexture(tex, nullptr, pixels.data(), w * 4);
+  std::vector<uint32_t> pixels;
+  uploadForm(surface, false, &pixels);
+  SDL_UpdateTexture(tex, nullptr, pixels.data(), cairo_image_surface_get_width(surface) * 4);
 }
 
 void destroyWhite(Gpu& g) {
@@ -500,42 +532,23 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
   if (g.cap < 0) g.cap = gpuParseTexCap(std::getenv("MIRELTO_TEXCAP"));
   if (static_cast<int>(g.cache.size()) > g.cap || g.bytes > byteBudget(g)) evictIdle(g);
 
-  if (g.prepared && g.prepared->key == key && g.prepared->w == w && g.prepared->h == h) {
-    std::unique_ptr<Prepared> p = std::move(g.prepared);
-    p->worker.join();  // mostly done long ago; else what is left of the painting
-    SDL_Texture* tex = p->pixels.empty() ? nullptr
-                                         : SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                             SDL_TEXTUREACCESS_STATIC, w, h);
-    if (tex) {
-      SDL_UpdateTexture(tex, nullptr, p->pixels.data(), w * 4);
-      SDL_SetTextureBlendMode(tex, g.blendMode);
-      g.cache[key] = Entry{tex, w, h, g.frame};
-      g.painted = true;
-      g.bytes += pictureBytes(w, h);
-      return tex;
-    }
-  }
-
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  cairo_surface_set_device_scale(surface, g.scale, g.scale);
-  cairo_t* cr = cairo_create(surface);
-  if (paint) paint(cr, user);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-
   SDL_Texture* tex =
       SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!tex) {
+  if (!tex) return nullptr;
+  std::unique_ptr<Prepared> ahead = preparedFor(g, key, w, h) ? std::move(g.prepared) : nullptr;
+  if (ahead) ahead->worker.join();  // mostly done long ago; else what is left of the painting
+  if (ahead && !ahead->pixels.empty()) {
+    SDL_UpdateTexture(tex, nullptr, ahead->pixels.data(), w * 4);
+  } else {
+    cairo_surface_t* surface = paintPicture(w, h, g.scale, paint, user);
+    if (!surface) {
+      SDL_DestroyTexture(tex);
+      return nullptr;
+    }
+    upload(tex, surface, premultiplied(g));
     cairo_surface_destroy(surface);
-    return nullptr;
   }
-  upload(tex, surface, premultiplied(g));
   SDL_SetTextureBlendMode(tex, g.blendMode);
-  cairo_surface_destroy(surface);
   g.cache[key] = Entry{tex, w, h, g.frame};
   g.painted = true;
   g.bytes += pictureBytes(w, h);
@@ -548,7 +561,7 @@ void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo
   if (!g.renderer || w < 1 || h < 1 || !paint) return;
   auto it = g.cache.find(key);
   if (it != g.cache.end() && it->second.w == w && it->second.h == h) return;
-  if (g.prepared && g.prepared->key == key && g.prepared->w == w && g.prepared->h == h) return;
+  if (preparedFor(g, key, w, h)) return;
   g.prepared.reset();
   auto p = std::make_unique<Prepared>();
   p->key = key;
@@ -560,25 +573,9 @@ void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo
   const bool premultipliedForm = premultiplied(g);
   Prepared* out = p.get();
   p->worker = std::thread([out, paint, params = std::move(params), scale, premultipliedForm]() mutable {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, out->w, out->h);
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-      cairo_surface_set_device_scale(surface, scale, scale);
-      cairo_t* cr = cairo_create(surface);
-      paint(cr, params.data());
-      cairo_destroy(cr);
-      cairo_surface_flush(surface);
-      const unsigned char* data = cairo_image_surface_get_data(surface);
-      const int stride = cairo_image_surface_get_stride(surface);
-      out->pixels.resize(size_t(out->w) * out->h);
-      for (int y = 0; y < out->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-        uint32_t* dst = out->pixels.data() + size_t(y) * out->w;
-        if (premultipliedForm)
-          std::memcpy(dst, row, size_t(out->w) * 4);
-        else
-          unpremultiplyRow(row, dst, out->w);
-      }
-    }
+    cairo_surface_t* surface = paintPicture(out->w, out->h, scale, paint, params.data());
+    if (!surface) return;
+    uploadForm(surface, premultipliedForm, &out->pixels);
     cairo_surface_destroy(surface);
   });
   g.prepared = std::move(p);
@@ -946,9 +943,8 @@ void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer) {
     frame.keptValid = false;
   }
   frame.lastCallsChanged = frame.callsChanged;
+  // The next gpuBeginFrame empties what is left in calls.
   std::swap(g.calls, g.shownCalls);
-  g.calls.clear();
-  g.painted = false;
 }
 
 void gpuFrameImageDestroy(FrameImage& frame) {

@@ -64,8 +64,9 @@ class RealProgram : public ::testing::Test {
     x("mousemove --window " + id_ + " " + std::to_string(static_cast<int>(px)) + " " +
       std::to_string(static_cast<int>(py)));
   }
-  // Clicks NEW GAME until the level report shows the level started; false if it never does.
-  bool startNewGame(const apptest::Child& game, struct LevelLog* lv) const;
+  // Waits for the window, then clicks NEW GAME until the level report shows the level started;
+  // false if either never happens.
+  bool startNewGame(const apptest::Child& game, struct LevelLog* lv);
 
   void clickAt(double px, double py) const {
     moveTo(px, py);
@@ -113,7 +114,10 @@ bool readLevelLog(const std::string& err, LevelLog* out) {
 
 // New game: the button's centre, which its sway never moves. On a loaded machine the first
 // frames can come late enough to miss a click, so it is repeated until the level starts.
-bool RealProgram::startNewGame(const apptest::Child& game, LevelLog* lv) const {
+bool RealProgram::startNewGame(const apptest::Child& game, LevelLog* lv) {
+  id_ = waitForWindow();
+  if (id_.empty()) return false;
+  apptest::shell("sleep 1");
   for (int attempt = 0; attempt < 4; ++attempt) {
     clickAt(kW / 2.0, 0.42 * kH + 6 * kU);
     if (apptest::waitUntil(5, [&] { return readLevelLog(game.err(), lv); })) return true;
@@ -123,10 +127,6 @@ bool RealProgram::startNewGame(const apptest::Child& game, LevelLog* lv) const {
 
 TEST_F(RealProgram, NewGameDragPauseQuitSettingsSliderAndSigterm) {
   auto game = start();
-  id_ = waitForWindow();
-  ASSERT_FALSE(id_.empty()) << game->err();
-  apptest::shell("sleep 1");
-
   LevelLog lv;
   ASSERT_TRUE(startNewGame(*game, &lv)) << game->err();
   apptest::shell("sleep 3");  // the stones fly in one after another
@@ -170,9 +170,6 @@ TEST_F(RealProgram, NewGameDragPauseQuitSettingsSliderAndSigterm) {
 // that runs out, with nothing of the game bent for the test.
 TEST_F(RealProgram, ALevelLostOnTimeIsInTheStatistics) {
   auto game = start();
-  id_ = waitForWindow();
-  ASSERT_FALSE(id_.empty()) << game->err();
-  apptest::shell("sleep 1");
   LevelLog lv;
   ASSERT_TRUE(startNewGame(*game, &lv)) << game->err();
   // Out of the way of the board, so that nothing the pointer does touches the level.
@@ -223,9 +220,6 @@ TEST_F(RealProgram, ALevelEndedBySigtermComesBackPausedWithTheSameStones) {
   std::string first;
   {
     auto game = start();
-    id_ = waitForWindow();
-    ASSERT_FALSE(id_.empty()) << game->err();
-    apptest::shell("sleep 1");
     LevelLog lv;
     ASSERT_TRUE(startNewGame(*game, &lv)) << game->err();
     apptest::shell("sleep 3");  // the stones fly in
