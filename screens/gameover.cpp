@@ -87,7 +87,7 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
 
   ui::gpuQuad(W / 2, H / 2, W, H, 0, theme::kBackgrounds[theme::backgroundRow(game.level)], 1);
   game.backdrop.draw(u);
-  ui::dimBackground(ctx, 0x1e2a45, 0.73);
+  ui::dimBackdrop(ctx, 0x1e2a45, 0.73);
 
   const std::string title1 = i18n::tr("gameover.title1"), title2 = i18n::tr("gameover.title2");
   const double T = titleSize(cr, title1, title2, std::fmin(0.13 * H, 26 * u), 0.11 * H, u);

@@ -14,8 +14,10 @@ inline void drawPageBackground(ui::Game& game, ui::Ctx& ctx, bool ownBackground 
   if (ownBackground) {
     ui::gpuQuad(0.5 * ctx.width, 0.5 * ctx.height, ctx.width, ctx.height, 0, 0x2a3f6b, 1);
     game.backdrop.draw(ui::unitOf(ctx));
+    ui::dimBackdrop(ctx, 0x1a1a2e, 0.87);
+  } else {
+    ui::dimBackground(ctx, 0x1a1a2e, 0.87);
   }
-  ui::dimBackground(ctx, 0x1a1a2e, 0.87);
 }
 
 }  // namespace screens

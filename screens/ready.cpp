@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "ui/ctx.h"
@@ -21,6 +22,8 @@ namespace screens {
 namespace {
 
 const char* const kTitle = app::kName;
+
+constexpr double kPi = 3.14159265358979323846;
 
 double smoothstep(double q) { return q * q * (3 - 2 * q); }
 
@@ -65,8 +68,9 @@ constexpr double kTitleWave = 4;     // units up and down
 constexpr double kTitleTilt = 4;     // degrees either way
 constexpr double kSubtitleSway = 3;  // pixels up and down
 
-// Calls f(i, letter, cx) for each letter of the title, centred as a word in a window W wide: the
-// one place the letters are placed, for drawing them and for measuring where they reach.
+// Calls f(i, letter, cx, w, h) for each letter of the title, centred as a word in a window W wide,
+// with the letter's logical size: the one place the letters are placed, for drawing them and for
+// measuring where they reach.
 template <typename F>
 void forEachTitleLetter(cairo_t* cr, double W, const ui::TextStyle& st, F f) {
   double ww = 0, wh = 0;
@@ -77,19 +81,48 @@ void forEachTitleLetter(cairo_t* cr, double W, const ui::TextStyle& st, F f) {
     letter[0] = kTitle[i];
     double w = 0, h = 0;
     ui::measureText(cr, letter, st, &w, &h);
-    f(i, letter, x + w / 2);
+    f(i, letter, x + w / 2, w, h);
     x += w;
   }
 }
 
+// A title letter as a white picture that the compositor tints and turns. The letters change
+// colour and tilt every frame; painted anew each time they were most of the menu's drawing, and
+// at 4K most of the pixels it sent.
+struct TitleLetter {
+  char letter[2] = {0, 0};
+  double size = 0;
+  double w = 0, h = 0;  // of the picture, in logical pixels: the letter's box and a margin
+};
+
+void paintTitleLetter(cairo_t* cr, void* user) {
+  const auto* l = static_cast<const TitleLetter*>(user);
+  ui::TextStyle st = titleStyle(l->size);
+  st.color = 0xffffff;
+  ui::drawTextCentered(cr, l->w / 2, l->h / 2, l->letter, st);
+}
+
 void drawTitle(ui::Ctx& ctx, const MenuLayout& m, double t) {
   cairo_t* cr = ctx.cr;
-  const double u = m.unit, s = m.titleSize;
-  forEachTitleLetter(cr, ctx.width, titleStyle(s), [&](int i, const char* letter, double cx) {
+  const double u = m.unit, s = m.titleSize, scale = ui::gpuScale();
+  forEachTitleLetter(cr, ctx.width, titleStyle(s), [&](int i, const char* letter, double cx, double w,
+                                                       double h) {
     const double cy = m.titleY + kTitleWave * u * std::sin(2 * t - 0.5 * i);
     const double angle = kTitleTilt * std::sin(1.5 * t) * (i < 3 ? -1 : 1);
-    ui::Rotated tilt(cr, angle, cx, cy);
-    ui::shadowText(cr, cx, cy, letter, s, titleColour(i, t), 1, true);
+    TitleLetter look;
+    look.letter[0] = letter[0];
+    look.size = s;
+    look.w = w + 0.5 * s;
+    look.h = h + 0.5 * s;
+    char key[48];
+    std::snprintf(key, sizeof key, "title|%c|%.2f", letter[0], s * scale);
+    SDL_Texture* tex = ui::gpuTexture(key, int(std::lround(look.w * scale)),
+                                      int(std::lround(look.h * scale)), &paintTitleLetter, &look);
+    // The shadow lies 0.06 of the size down and right in the letter's own turned frame.
+    const double d = 0.06 * s, a = angle * kPi / 180;
+    ui::gpuBlitTinted(tex, cx + d * (std::cos(a) - std::sin(a)), cy + d * (std::sin(a) + std::cos(a)),
+                      look.w, look.h, angle, 0x000000, 0.55);
+    ui::gpuBlitTinted(tex, cx, cy, look.w, look.h, angle, titleColour(i, t), 1);
   });
 
   ui::drawTextCentered(cr, 0.5 * ctx.width, m.subtitleY + kSubtitleSway * std::sin(1.2 * t),
@@ -179,7 +212,7 @@ ui::Rect titleInk(cairo_t* cr, double W, const MenuLayout& m) {
   const ui::TextStyle st = titleStyle(m.titleSize);
   const double shadow = 0.06 * m.titleSize, wave = kTitleWave * m.unit;
   ui::Rect out = kNothing;
-  forEachTitleLetter(cr, W, st, [&](int, const char* letter, double cx) {
+  forEachTitleLetter(cr, W, st, [&](int, const char* letter, double cx, double, double) {
     for (double cy : {m.titleY - wave, m.titleY + wave}) {
       ui::Rect ink = ui::textInkBounds(cr, cx, cy, letter, st);
       ink.w += shadow;

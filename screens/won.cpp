@@ -28,7 +28,7 @@ void drawWon(ui::Game& game, ui::Ctx& ctx) {
   ui::gpuQuad(W / 2, H / 2, W, H, 0, theme::kBackgrounds[theme::backgroundRow(game.level)], 1);
   game.backdrop.draw(u);
   game.fireworks.draw();
-  ui::dimBackground(ctx, 0x1e2a45, 0.73);
+  ui::dimBackdrop(ctx, 0x1e2a45, 0.73);
 
   const double T = std::fmin(0.075 * H, 10 * u);
   ui::shadowText(cr, 0.5 * W, 0.14 * H + 6 * std::sin(2.5 * t),

@@ -608,6 +608,18 @@ void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, 
   g.drawCalls += 1;
 }
 
+void gpuBlitTinted(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
+                   unsigned colour, double alpha) {
+  Gpu& g = gpu();
+  if (!tex || !g.renderer) return;
+  gpuBlitRotated(tex, cx, cy, w, h, angle, alpha);
+  Call& c = g.calls.back();
+  const double k = premultiplied(g) ? clamp01(alpha) : 1;
+  c.r = Uint8(((colour >> 16) & 0xFF) * k + 0.5);
+  c.g = Uint8(((colour >> 8) & 0xFF) * k + 0.5);
+  c.b = Uint8((colour & 0xFF) * k + 0.5);
+}
+
 void gpuBlitTilted(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                    double alpha) {
   Gpu& g = gpu();
@@ -888,6 +900,42 @@ FrameChange gpuFrameCompare(FrameImage& frame) {
 
 namespace {
 
+// The parts of the frame image that hold any pixel, as runs of tiles merged down the bands where
+// they line up. Laying a transparent pixel over the window leaves it as it was, and a software GL
+// driver blends the cairo layer's empty three quarters as dearly as its text.
+std::vector<SDL_Rect> inkRects(const FrameImage& frame) {
+  const int columns = (frame.w + kTileW - 1) / kTileW;
+  std::vector<SDL_Rect> done, open, next;
+  for (int y0 = 0, band = 0; y0 < frame.h; y0 += kTileH, ++band) {
+    const int rows = std::min(frame.h, y0 + kTileH) - y0;
+    const uint8_t* blank = frame.blank.data() + size_t(band) * columns;
+    next.clear();
+    for (int c = 0; c < columns;) {
+      if (blank[c]) {
+        ++c;
+        continue;
+      }
+      const int c0 = c;
+      while (c < columns && !blank[c]) ++c;
+      const int x0 = c0 * kTileW, x1 = std::min(frame.w, c * kTileW);
+      auto same = std::find_if(open.begin(), open.end(),
+                               [&](const SDL_Rect& r) { return r.x == x0 && r.w == x1 - x0; });
+      if (same != open.end()) {
+        same->h += rows;
+        next.push_back(*same);
+        *same = SDL_Rect{};
+      } else {
+        next.push_back(SDL_Rect{x0, y0, x1 - x0, rows});
+      }
+    }
+    for (const SDL_Rect& r : open)
+      if (r.w > 0) done.push_back(r);
+    std::swap(open, next);
+  }
+  for (const SDL_Rect& r : open) done.push_back(r);
+  return done;
+}
+
 // Draws the whole frame, or only `region` of it, on the current render target.
 void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region) {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -901,7 +949,11 @@ void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region
   replay(renderer, gpu().calls, region);
   // Whatever clip the calls left, cairo's layer lies over all of the region.
   SDL_RenderSetClipRect(renderer, region);
-  SDL_RenderCopy(renderer, frame.texture, nullptr, nullptr);
+  if (gpu().frameSaving) {
+    for (const SDL_Rect& r : inkRects(frame)) SDL_RenderCopy(renderer, frame.texture, &r, &r);
+  } else {
+    SDL_RenderCopy(renderer, frame.texture, nullptr, nullptr);
+  }
   SDL_RenderSetClipRect(renderer, nullptr);
 }
 

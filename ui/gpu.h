@@ -45,6 +45,10 @@ void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo
 void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha);
 void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                     double alpha);
+// As gpuBlitRotated, with the picture's colours multiplied by colour: a white picture shows in
+// that colour, a black one stays black.
+void gpuBlitTinted(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
+                   unsigned colour, double alpha);
 // As gpuBlitRotated, for a cached picture (from gpuTexture) shown again and again at one of a few
 // fixed tilts, like the backdrop's stones. The software renderer rotates through a temporary
 // picture on every copy; there the rotated picture is kept with the texture, pixel for pixel as

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "i18n/i18n.h"
 #include "ui/draw.h"
+#include "ui/gpu.h"
 
 namespace ui {
 
@@ -21,30 +23,63 @@ TextStyle boldStyle(double size, unsigned colour) {
   return st;
 }
 
+void drawButtonFace(cairo_t* cr, const Rect& rect, const std::string& label, const ButtonStyle& style,
+                    double u) {
+  if (style.radius > 0) {
+    fillRoundedRect(cr, rect, style.radius, style.fill, 1);
+    if (style.border != 0) strokeRoundedRect(cr, rect, style.radius, 1.5 * u, style.border, 1);
+  } else {
+    fillRect(cr, rect, style.fill, 1);
+    if (style.border != 0) {
+      setColor(cr, style.border, 1);
+      cairo_set_line_width(cr, 1.5 * u);
+      cairo_new_path(cr);
+      cairo_rectangle(cr, rect.x, rect.y, rect.w, rect.h);
+      cairo_stroke(cr);
+    }
+  }
+  TextStyle st = boldStyle(style.fontSize * u, style.text);
+  st.maxWidth = 0.92 * rect.w;
+  drawTextCentered(cr, rect.x + rect.w / 2, rect.y + rect.h / 2, label, st);
+}
+
+// An upright button in a picture of its own, with room for the border's outer half.
+struct ButtonFace {
+  const std::string* label;
+  ButtonStyle style;
+  double w, h, margin, u;
+};
+
+void paintButtonFace(cairo_t* cr, void* user) {
+  const auto* f = static_cast<const ButtonFace*>(user);
+  drawButtonFace(cr, {f->margin, f->margin, f->w, f->h}, *f->label, f->style, f->u);
+}
+
+// A swaying button changes its angle every frame. Painted once upright and turned by the
+// compositor, it costs no drawing and leaves the frame image untouched.
+bool drawTurnedButton(const Rect& rect, const std::string& label, const ButtonStyle& style, double u) {
+  const double s = gpuScale();
+  ButtonFace face{&label, style, rect.w, rect.h, 1.5 * u, u};
+  face.style.angle = 0;
+  const double w = rect.w + 2 * face.margin, h = rect.h + 2 * face.margin;
+  char key[160];
+  std::snprintf(key, sizeof key, "button|%06x|%06x|%06x|%.3f|%.3f|%.2f|%.2f|%.2f|", style.fill,
+                style.border, style.text, style.fontSize, style.radius, rect.w * s, rect.h * s, u * s);
+  SDL_Texture* tex = gpuTexture(key + label, int(std::lround(w * s)), int(std::lround(h * s)),
+                                &paintButtonFace, &face);
+  if (!tex) return false;
+  gpuBlitRotated(tex, rect.x + rect.w / 2, rect.y + rect.h / 2, w, h, style.angle, 1);
+  return true;
+}
+
 }  // namespace
 
 bool button(Ctx& ctx, const Rect& rect, const std::string& label, const ButtonStyle& style) {
   cairo_t* cr = ctx.cr;
   const double u = unitOf(ctx);
-  const double cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
-  {
-    Rotated turn(cr, style.angle, cx, cy);
-    if (style.radius > 0) {
-      fillRoundedRect(cr, rect, style.radius, style.fill, 1);
-      if (style.border != 0) strokeRoundedRect(cr, rect, style.radius, 1.5 * u, style.border, 1);
-    } else {
-      fillRect(cr, rect, style.fill, 1);
-      if (style.border != 0) {
-        setColor(cr, style.border, 1);
-        cairo_set_line_width(cr, 1.5 * u);
-        cairo_new_path(cr);
-        cairo_rectangle(cr, rect.x, rect.y, rect.w, rect.h);
-        cairo_stroke(cr);
-      }
-    }
-    TextStyle st = boldStyle(style.fontSize * u, style.text);
-    st.maxWidth = 0.92 * rect.w;
-    drawTextCentered(cr, cx, cy, label, st);
+  if (style.angle == 0 || !drawTurnedButton(rect, label, style, u)) {
+    Rotated turn(cr, style.angle, rect.x + rect.w / 2, rect.y + rect.h / 2);
+    drawButtonFace(cr, rect, label, style, u);
   }
   if (style.disabled) return false;
   return ctx.takeClick(rect);
@@ -131,6 +166,10 @@ void shadowText(cairo_t* cr, double x, double y, const std::string& text, double
 
 void dimBackground(Ctx& ctx, unsigned colour, double alpha) {
   fillRect(ctx.cr, {0, 0, ctx.width, ctx.height}, colour, alpha);
+}
+
+void dimBackdrop(Ctx& ctx, unsigned colour, double alpha) {
+  gpuQuad(ctx.width / 2, ctx.height / 2, ctx.width, ctx.height, 0, colour, alpha);
 }
 
 void drawCoin(cairo_t* cr, double cx, double cy, double r) {
