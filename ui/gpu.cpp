@@ -35,6 +35,12 @@ constexpr int64_t kBudgetWindows = 6;
 constexpr int64_t kMinBudgetArea = 640 * 480;
 constexpr int kWhiteSide = 8;
 constexpr size_t kTiltCap = 160;  // kept rotated pictures; the backdrop needs about fifty
+// Tiles of the frame image, and of large pictures when looking for their empty parts.
+constexpr int kTileW = 64, kTileH = 16;
+// From this many pixels on, a picture is copied only where it holds pixels, and one painted ahead
+// takes the texture of an idle one of its size: making a texture of a window's size costs the
+// software renderer some 5 ms of zeroing, where refilling one costs 1.5.
+constexpr int64_t kLargePicture = 256 * 256;
 
 struct Entry {
   SDL_Texture* texture = nullptr;
@@ -76,6 +82,59 @@ std::vector<SDL_Rect> visibleBands(const std::vector<uint32_t>& px, int w, int h
 }
 using TiltKey = std::tuple<SDL_Texture*, double, int, int>;  // source, angle, device w and h
 
+// The parts of a w × h picture that hold any pixel, given which of its tiles are blank (one flag
+// per tile, row by row): runs of tiles along each band, merged down the bands where they line up.
+// Laying a transparent pixel over the window leaves it as it was, and a software renderer blends
+// the empty parts of a picture as dearly as the rest.
+std::vector<SDL_Rect> inkRuns(const uint8_t* blank, int w, int h) {
+  const int columns = (w + kTileW - 1) / kTileW;
+  std::vector<SDL_Rect> done, open, next;
+  for (int y0 = 0, band = 0; y0 < h; y0 += kTileH, ++band) {
+    const int rows = std::min(h, y0 + kTileH) - y0;
+    const uint8_t* row = blank + size_t(band) * columns;
+    next.clear();
+    for (int c = 0; c < columns;) {
+      if (row[c]) {
+        ++c;
+        continue;
+      }
+      const int c0 = c;
+      while (c < columns && !row[c]) ++c;
+      const int x0 = c0 * kTileW, x1 = std::min(w, c * kTileW);
+      auto same = std::find_if(open.begin(), open.end(),
+                               [&](const SDL_Rect& r) { return r.x == x0 && r.w == x1 - x0; });
+      if (same != open.end()) {
+        same->h += rows;
+        next.push_back(*same);
+        *same = SDL_Rect{};
+      } else {
+        next.push_back(SDL_Rect{x0, y0, x1 - x0, rows});
+      }
+    }
+    for (const SDL_Rect& r : open)
+      if (r.w > 0) done.push_back(r);
+    std::swap(open, next);
+  }
+  for (const SDL_Rect& r : open) done.push_back(r);
+  return done;
+}
+
+// inkRuns of a picture given as rows of pixels whose top byte is alpha, stride pixels apart.
+std::vector<SDL_Rect> inkOf(const uint32_t* px, size_t stride, int w, int h) {
+  const int columns = (w + kTileW - 1) / kTileW, bands = (h + kTileH - 1) / kTileH;
+  std::vector<uint8_t> blank(size_t(columns) * bands, 1);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = blank.data() + size_t(y / kTileH) * columns;
+    const uint32_t* line = px + size_t(y) * stride;
+    for (int x = 0; x < w; ++x)
+      if (line[x] >> 24) {
+        row[x / kTileW] = 0;
+        x = (x / kTileW + 1) * kTileW - 1;  // the rest of this tile's row tells nothing new
+      }
+  }
+  return inkRuns(blank.data(), w, h);
+}
+
 // One renderer call of a frame, kept until the frame is composed. Recording first lets the loop
 // tell an unchanged frame from a changed one before the renderer has done any work for it.
 struct Call {
@@ -96,6 +155,7 @@ struct Prepared {
   std::string key;
   int w = 0, h = 0;
   std::vector<uint32_t> pixels;  // empty when the painting failed
+  std::vector<SDL_Rect> ink;     // for a large picture, its parts that hold pixels
   std::thread worker;
 
   ~Prepared() {
@@ -117,6 +177,7 @@ struct Gpu {
   SDL_Renderer* whiteFor = nullptr;
   std::vector<std::pair<int64_t, std::string>> candidates;  // reused by eviction
   std::map<TiltKey, Tilt> tilts;
+  std::map<SDL_Texture*, std::vector<SDL_Rect>> inks;  // of the large pictures, in device pixels
   int64_t bytes = 0;  // of every cached picture, the rotated ones included
   std::vector<Call> calls, shownCalls;  // this frame's, and those of the frame last composed
   bool painted = false;  // a picture was made this frame, so even equal calls may show new pixels
@@ -288,6 +349,7 @@ void dropTilts(Gpu& g, SDL_Texture* source) {
 
 void destroyEntry(Gpu& g, const Entry& e) {
   dropTilts(g, e.texture);
+  g.inks.erase(e.texture);
   g.bytes -= pictureBytes(e.w, e.h);
   destroyTexture(g, e.texture, e.lastUse);
 }
@@ -486,6 +548,7 @@ void gpuShutdown() {
   g.tilts.clear();
   for (auto& [key, e] : g.cache) SDL_DestroyTexture(e.texture);
   g.cache.clear();
+  g.inks.clear();
   g.bytes = 0;
   // The white texture belongs to the renderer too; keeping it past shutdown would leave a
   // dangling pointer once the renderer is destroyed, and a new renderer may reuse the address.
@@ -516,6 +579,26 @@ int64_t gpuCacheBudget() {
   return g.renderer ? byteBudget(g) : 0;
 }
 
+namespace {
+
+// The texture of a picture of exactly w × h that neither this frame nor the last one has asked
+// for, taken out of the cache to be filled anew; null when there is none.
+SDL_Texture* takeIdleTexture(Gpu& g, int w, int h) {
+  for (auto it = g.cache.begin(); it != g.cache.end(); ++it) {
+    const Entry& e = it->second;
+    if (e.w != w || e.h != h || e.lastUse >= g.frame - 1) continue;
+    SDL_Texture* tex = e.texture;
+    dropTilts(g, tex);
+    g.inks.erase(tex);
+    g.bytes -= pictureBytes(w, h);
+    g.cache.erase(it);
+    return tex;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cairo_t*, void*),
                         void* user) {
   Gpu& g = gpu();
@@ -532,13 +615,17 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
   if (g.cap < 0) g.cap = gpuParseTexCap(std::getenv("MIRELTO_TEXCAP"));
   if (static_cast<int>(g.cache.size()) > g.cap || g.bytes > byteBudget(g)) evictIdle(g);
 
-  SDL_Texture* tex =
-      SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!tex) return nullptr;
+  const bool large = pictureBytes(w, h) >= pictureBytes(1, 1) * kLargePicture;
   std::unique_ptr<Prepared> ahead = preparedFor(g, key, w, h) ? std::move(g.prepared) : nullptr;
+  // A picture painted ahead is the next of its kind, the next level's decoration say, and the
+  // last one of its size that no frame shows any more is done with.
+  SDL_Texture* tex = ahead && large ? takeIdleTexture(g, w, h) : nullptr;
+  if (!tex) tex = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex) return nullptr;
   if (ahead) ahead->worker.join();  // mostly done long ago; else what is left of the painting
   if (ahead && !ahead->pixels.empty()) {
     SDL_UpdateTexture(tex, nullptr, ahead->pixels.data(), w * 4);
+    if (large) g.inks[tex] = std::move(ahead->ink);
   } else {
     cairo_surface_t* surface = paintPicture(w, h, g.scale, paint, user);
     if (!surface) {
@@ -546,6 +633,9 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
       return nullptr;
     }
     upload(tex, surface, premultiplied(g));
+    if (large)
+      g.inks[tex] = inkOf(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface)),
+                          size_t(cairo_image_surface_get_stride(surface)) / 4, w, h);
     cairo_surface_destroy(surface);
   }
   SDL_SetTextureBlendMode(tex, g.blendMode);
@@ -577,6 +667,8 @@ void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo
     if (!surface) return;
     uploadForm(surface, premultipliedForm, &out->pixels);
     cairo_surface_destroy(surface);
+    if (pictureBytes(out->w, out->h) >= pictureBytes(1, 1) * kLargePicture)
+      out->ink = inkOf(out->pixels.data(), size_t(out->w), out->w, out->h);
   });
   g.prepared = std::move(p);
 }
@@ -588,8 +680,21 @@ void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double al
   const double s = g.scale;
   c.dst = {int(std::lround(x * s)), int(std::lround(y * s)), int(std::lround(w * s)),
            int(std::lround(h * s))};
-  g.calls.push_back(c);
   g.drawCalls += 1;
+  auto ink = g.fastPaths ? g.inks.find(tex) : g.inks.end();
+  int tw = 0, th = 0;
+  if (ink != g.inks.end() && SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0 &&
+      tw == c.dst[2] && th == c.dst[3]) {
+    // Shown pixel for pixel, the picture's empty parts can be left out.
+    const int x0 = c.dst[0], y0 = c.dst[1];
+    for (const SDL_Rect& r : ink->second) {
+      c.src = rectOf(r);
+      c.dst = {x0 + r.x, y0 + r.y, r.w, r.h};
+      g.calls.push_back(c);
+    }
+    return;
+  }
+  g.calls.push_back(c);
 }
 
 void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
@@ -703,8 +808,6 @@ void gpuClipReset() {
 // image cost several, and on a software GL driver far more.
 
 namespace {
-
-constexpr int kTileW = 64, kTileH = 16;
 
 void uploadRect(FrameImage& frame, const SDL_Rect& r) {
   const unsigned char* src = cairo_image_surface_get_data(frame.image);
@@ -900,42 +1003,6 @@ FrameChange gpuFrameCompare(FrameImage& frame) {
 
 namespace {
 
-// The parts of the frame image that hold any pixel, as runs of tiles merged down the bands where
-// they line up. Laying a transparent pixel over the window leaves it as it was, and a software GL
-// driver blends the cairo layer's empty three quarters as dearly as its text.
-std::vector<SDL_Rect> inkRects(const FrameImage& frame) {
-  const int columns = (frame.w + kTileW - 1) / kTileW;
-  std::vector<SDL_Rect> done, open, next;
-  for (int y0 = 0, band = 0; y0 < frame.h; y0 += kTileH, ++band) {
-    const int rows = std::min(frame.h, y0 + kTileH) - y0;
-    const uint8_t* blank = frame.blank.data() + size_t(band) * columns;
-    next.clear();
-    for (int c = 0; c < columns;) {
-      if (blank[c]) {
-        ++c;
-        continue;
-      }
-      const int c0 = c;
-      while (c < columns && !blank[c]) ++c;
-      const int x0 = c0 * kTileW, x1 = std::min(frame.w, c * kTileW);
-      auto same = std::find_if(open.begin(), open.end(),
-                               [&](const SDL_Rect& r) { return r.x == x0 && r.w == x1 - x0; });
-      if (same != open.end()) {
-        same->h += rows;
-        next.push_back(*same);
-        *same = SDL_Rect{};
-      } else {
-        next.push_back(SDL_Rect{x0, y0, x1 - x0, rows});
-      }
-    }
-    for (const SDL_Rect& r : open)
-      if (r.w > 0) done.push_back(r);
-    std::swap(open, next);
-  }
-  for (const SDL_Rect& r : open) done.push_back(r);
-  return done;
-}
-
 // Draws the whole frame, or only `region` of it, on the current render target.
 void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region) {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -950,7 +1017,8 @@ void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region
   // Whatever clip the calls left, cairo's layer lies over all of the region.
   SDL_RenderSetClipRect(renderer, region);
   if (gpu().frameSaving) {
-    for (const SDL_Rect& r : inkRects(frame)) SDL_RenderCopy(renderer, frame.texture, &r, &r);
+    for (const SDL_Rect& r : inkRuns(frame.blank.data(), frame.w, frame.h))
+      SDL_RenderCopy(renderer, frame.texture, &r, &r);
   } else {
     SDL_RenderCopy(renderer, frame.texture, nullptr, nullptr);
   }

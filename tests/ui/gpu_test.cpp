@@ -436,4 +436,76 @@ TEST(GpuPrepare, APicturePaintedAheadIsThePicturePaintedOnTheSpot) {
   EXPECT_EQ(p.calls, 2);
 }
 
+// A few soft rings in one corner of a large picture: most of its tiles are empty.
+void paintCornerRings(cairo_t* cr, void* user) {
+  cairo_scale(cr, 2, 2);
+  paintRings(cr, user);
+}
+
+std::vector<uint32_t> composed(FrameHarness& h, SDL_Texture* tex) {
+  h.begin();
+  ui::gpuQuad(160, 120, 320, 240, 0, 0x204080, 1);
+  ui::gpuBlit(tex, 0, 0, 320, 240, 1);
+  h.mustPresent();
+  h.end();
+  std::vector<uint32_t> px;
+  for (int y = 0; y < h.deviceHeight(); ++y)
+    for (int x = 0; x < h.deviceWidth(); ++x) px.push_back(h.pixel(x, y));
+  return px;
+}
+
+TEST(LargePictures, ShownOnlyWhereTheyHoldPixelsTheyComposeAsWhole) {
+  FrameHarness h(320, 240);
+  ASSERT_TRUE(h.ok());
+  double shade = 0.4;
+  h.begin();
+  SDL_Texture* tex = ui::gpuTexture("rings", 320, 240, paintCornerRings, &shade);
+  h.end();
+  ASSERT_NE(tex, nullptr);
+  const std::vector<uint32_t> cut = composed(h, tex);
+  ui::gpuSetFastPaths(false);  // the whole picture laid over
+  const std::vector<uint32_t> whole = composed(h, tex);
+  ui::gpuSetFastPaths(true);
+  EXPECT_EQ(cut, whole);
+  EXPECT_NE(cut, composed(h, nullptr));  // the rings do show
+}
+
+TEST(LargePictures, APicturePaintedAheadTakesTheTextureOfAnIdleOneOfItsSizeAndShowsOnlyItself) {
+  FrameHarness h(320, 240);
+  ASSERT_TRUE(h.ok());
+  double first = 0.9, second = 0.1;
+  h.begin();
+  SDL_Texture* old = ui::gpuTexture("old", 320, 240, paintCornerRings, &first);
+  h.end();
+  for (int i = 0; i < 2; ++i) {
+    h.begin();
+    h.end();
+  }
+  const int cached = ui::gpuCacheSize();
+  ui::gpuPrepareTexture("new", 320, 240, paintCornerRings, &second, sizeof second);
+  h.begin();
+  SDL_Texture* taken = ui::gpuTexture("new", 320, 240, nullptr, nullptr);
+  h.end();
+  EXPECT_EQ(taken, old);
+  EXPECT_EQ(ui::gpuCacheSize(), cached);  // the idle picture made room
+  // The same picture in a texture of its own, painted on the spot.
+  h.begin();
+  SDL_Texture* fresh = ui::gpuTexture("fresh", 320, 240, paintCornerRings, &second);
+  h.end();
+  EXPECT_NE(fresh, taken);
+  EXPECT_EQ(composed(h, taken), composed(h, fresh));
+
+  // A picture asked for in the frame before is not idle.
+  h.begin();
+  ui::gpuBlit(ui::gpuTexture("fresh", 320, 240, paintCornerRings, &second), 0, 0, 320, 240, 1);
+  ui::gpuBlit(ui::gpuTexture("new", 320, 240, paintCornerRings, &second), 0, 0, 320, 240, 1);
+  h.end();
+  ui::gpuPrepareTexture("another", 320, 240, paintCornerRings, &first, sizeof first);
+  h.begin();
+  SDL_Texture* another = ui::gpuTexture("another", 320, 240, nullptr, nullptr);
+  h.end();
+  EXPECT_NE(another, fresh);
+  EXPECT_NE(another, taken);
+}
+
 }  // namespace
