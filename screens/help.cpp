@@ -441,7 +441,7 @@ HelpLayout helpPageLayout(cairo_t* cr, double W, double H) {
                                               pageTitle);
   // A descender of the title (Щ of ПОМОЩЬ) can reach below 0.11·H.
   const double titleFoot = titleInk.y + titleInk.h + 0.06 * pageTitle.size;
-  const double top = std::max(std::min(0.11 * H, titleFoot + 2 * u), titleFoot + u);
+  const double top = std::max(std::min(0.11 * H, titleFoot + 3.5 * u), titleFoot + u);
   const double band = H - 22 * u - top;
   const Measured m = measurePage(cr);
   Plan best = largestPlan(cr, m, 1, W, band, u);
