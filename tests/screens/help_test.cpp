@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "i18n/i18n.h"
 #include "screens/help.h"
@@ -153,6 +155,31 @@ TEST(HelpLayout, ReadableInEveryLanguageAndShapeAndNothingTouches) {
           EXPECT_TRUE(apart(b, o)) << '"' << r.text << "\" touches a row";
         boxes.push_back(b);
       }
+    }
+  }
+  i18n::setLanguage("en");
+}
+
+// Keys and buttons are named as keyboards and pads print them, in every language, each with the
+// rule that tells what it does.
+TEST(HelpLayout, KeyRulesNameTheKeysAndButtonsInEveryLanguage) {
+  const std::pair<const char*, std::vector<std::string>> rules[] = {
+      {"help.keys.focus", {"Tab / \u2190\u2191\u2192\u2193 = "}},
+      {"help.keys.board", {"\u2190\u2191\u2192\u2193 = "}},
+      {"help.keys.turn", {"E = "}},
+      {"help.keys.stack", {"S = "}},
+      {"help.keys.putBack", {"Esc = "}},
+      {"help.pad.move", {"\u2190\u2191\u2192\u2193", "Back = Tab"}},
+      {"help.pad.buttons", {"A = ", "B = Esc", "X = ", "Y = "}},
+      {"help.pad.start", {"Start = "}},
+  };
+  for (const i18n::Language& lang : i18n::languages()) {
+    i18n::setLanguage(lang.code);
+    for (const auto& [key, names] : rules) {
+      const std::string text = i18n::tr(key);
+      for (const std::string& name : names)
+        EXPECT_NE(text.find(name), std::string::npos)
+            << lang.code << " " << key << " = \"" << text << "\" lacks \"" << name << '"';
     }
   }
   i18n::setLanguage("en");
