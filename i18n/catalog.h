@@ -20,7 +20,7 @@ struct Catalog {
 };
 
 constexpr size_t kLanguageCount = 20;
-constexpr size_t kEntryCount = 109;
+constexpr size_t kEntryCount = 118;
 
 extern const Catalog kCatalogs[kLanguageCount];
 

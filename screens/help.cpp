@@ -1,4 +1,4 @@
-// The help screen: six titled sections of short rules, laid out to fill the window, and the back
+// The help screen: seven titled sections of short rules, laid out to fill the window, and the back
 // button.
 //
 // [SECTION] The page
@@ -39,13 +39,15 @@ struct Section {
 constexpr double kTitleUnits = 6;
 constexpr double kLineUnits = 4.8;
 constexpr double kTitleToLine = kTitleUnits / kLineUnits;
+// Rows stand 1.4 apart and sections 1.0: with the keyboard and gamepad rules the page holds 31
+// rules, and the roomier 1.5 and 1.2 left a 640×480 window under 10 px.
 constexpr double kAfterTitle = 1.8;
-constexpr double kAfterLine = 1.5;
+constexpr double kAfterLine = 1.4;
 constexpr double kAfterWrap = 1.3;
 // A rule a little too wide for its column is drawn that little smaller rather than given a row
 // of its own for a word.
 constexpr double kSqueeze = 0.97;
-constexpr double kBetweenSections = 1.2;
+constexpr double kBetweenSections = 1.0;
 
 Section section(const char* title, std::initializer_list<const char*> keys) {
   Section s{i18n::tr(title), {}};
@@ -56,7 +58,7 @@ Section section(const char* title, std::initializer_list<const char*> keys) {
 
 std::vector<Section> buildPage() {
   std::vector<Section> page;
-  page.reserve(6);
+  page.reserve(7);
   page.push_back(section("help.section.controls",
                          {"help.controls.drag", "help.controls.tap", "help.controls.empty"}));
   page.push_back(section("help.section.match", {"help.match.touch", "help.match.sumNeighbor",
@@ -70,13 +72,22 @@ std::vector<Section> buildPage() {
                                                "help.cost.hint", "help.cost.water",
                                                "help.cost.time", "help.cost.auto"}));
   // The key lines name the HUD's own button labels, so they read the same in every language.
-  Section keys = section("help.section.keys", {"help.keys.pause"});
-  keys.items.push_back("U = " + i18n::tr("hud.undo") + " \u00b7 H = " + i18n::tr("hud.hint") +
-                       " \u00b7 R = " + i18n::tr("hud.retry"));
-  keys.items.push_back("W = " + i18n::tr("hud.water") + " \u00b7 T = " + i18n::tr("hud.time") +
-                       " \u00b7 A = " + i18n::tr("hud.auto"));
+  const std::string dot = " \u00b7 ";
+  Section keys = section("help.section.keys",
+                         {"help.keys.pause", "help.keys.focus", "help.keys.board"});
+  keys.items.push_back(i18n::tr("help.keys.turn") + dot + i18n::tr("help.keys.stack") + dot +
+                       i18n::tr("help.keys.putBack"));
+  keys.items.push_back("U = " + i18n::tr("hud.undo") + dot + "H = " + i18n::tr("hud.hint") + dot +
+                       "R = " + i18n::tr("hud.retry"));
+  keys.items.push_back("W = " + i18n::tr("hud.water") + dot + "T = " + i18n::tr("hud.time") + dot +
+                       "A = " + i18n::tr("hud.auto"));
   keys.items.push_back(i18n::tr("help.keys.window"));
   page.push_back(std::move(keys));
+  // The shoulder buttons do what U and H do, so they take the same labels.
+  Section pad = section("help.section.pad", {"help.pad.move", "help.pad.buttons"});
+  pad.items.push_back(i18n::tr("help.pad.start") + dot + "LB = " + i18n::tr("hud.undo") + dot +
+                      "RB = " + i18n::tr("hud.hint"));
+  page.push_back(std::move(pad));
   return page;
 }
 
@@ -351,7 +362,9 @@ Plan bestSplit(cairo_t* cr, const Measured& m, int columns, double s, double w) 
   return best;
 }
 
-double columnWidth(double W, int columns) { return columns == 1 ? 0.96 * W : 0.46 * W; }
+// Two columns keep a gutter of 0.03·W: wide enough to tell them apart, narrow enough that the
+// longer key rules of most languages stay on one row at 640×480.
+double columnWidth(double W, int columns) { return columns == 1 ? 0.96 * W : 0.47 * W; }
 double columnCentre(double W, int columns, int index) {
   return columns == 1 ? 0.5 * W : (index == 0 ? 0.25 * W : 0.75 * W);
 }
@@ -414,11 +427,11 @@ HelpLayout rowsFor(cairo_t* cr, const Measured& m, const Plan& p, double W, doub
 }  // namespace
 
 // The page stands in the band between the page title (0.11·H, or its ink and shadow where that
-// ends higher) and just above the back button (H − 20u), at the largest size that fits, rules
-// wrapping where they would not. A landscape window takes two columns when that lets the text
-// be larger (one column left two thirds of its width empty and the text under half its size);
-// a portrait one keeps a single column, which reads as a list where narrow columns would wrap
-// nearly every rule.
+// ends higher, never inside them) and just above the back button (H − 20u), at the largest size
+// that fits, rules wrapping where they would not. A landscape window takes two columns when that
+// lets the text be larger (one column left two thirds of its width empty and the text under half
+// its size); a portrait one keeps a single column, which reads as a list where narrow columns
+// would wrap nearly every rule.
 HelpLayout helpPageLayout(cairo_t* cr, double W, double H) {
   const double u = std::min(W, H) / 160;
   ui::TextStyle pageTitle;
@@ -426,8 +439,9 @@ HelpLayout helpPageLayout(cairo_t* cr, double W, double H) {
   pageTitle.bold = true;
   const ui::Rect titleInk = ui::textInkBounds(cr, 0.5 * W, 0.07 * H, i18n::tr("help.title"),
                                               pageTitle);
-  const double top =
-      std::min(0.11 * H, titleInk.y + titleInk.h + 0.06 * pageTitle.size + 2 * u);
+  // A descender of the title (Щ of ПОМОЩЬ) can reach below 0.11·H.
+  const double titleFoot = titleInk.y + titleInk.h + 0.06 * pageTitle.size;
+  const double top = std::max(std::min(0.11 * H, titleFoot + 3.5 * u), titleFoot + u);
   const double band = H - 22 * u - top;
   const Measured m = measurePage(cr);
   Plan best = largestPlan(cr, m, 1, W, band, u);

@@ -1,4 +1,4 @@
-// The help page's layout: the six sections in one column or two, wrapped and sized so the whole
+// The help page's layout: the seven sections in one column or two, wrapped and sized so the whole
 // page stands in the window at the largest text that fits.
 #pragma once
 

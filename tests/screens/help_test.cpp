@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "i18n/i18n.h"
 #include "screens/help.h"
@@ -58,10 +60,8 @@ ui::Rect rowInk(cairo_t* cr, const screens::HelpRow& r) {
   return b;
 }
 
-// The smallest text of the page as it was drawn before it was laid out anew: one column scaled
-// to the band (k = 4/9 in every landscape window), and a rule wider than the window shrunk to
-// fit, down to 0.6 of its size.
-// The rules of the page in reading order, as the help screen builds them.
+// The rules of the page in reading order, as the help screen builds them, and its sections.
+constexpr int kSections = 7;
 std::vector<std::string> pageRules() {
   std::vector<std::string> rules;
   for (const char* key :
@@ -70,22 +70,35 @@ std::vector<std::string> pageRules() {
         "help.chain.hitsValue", "help.chain.example", "help.special.dynamite",
         "help.special.dynamiteHint", "help.special.weight", "help.special.joker",
         "help.special.diamond", "help.cost.undo", "help.cost.retry", "help.cost.hint",
-        "help.cost.water", "help.cost.time", "help.cost.auto", "help.keys.pause"})
+        "help.cost.water", "help.cost.time", "help.cost.auto", "help.keys.pause",
+        "help.keys.focus", "help.keys.board"})
     rules.push_back(i18n::tr(key));
+  rules.push_back(i18n::tr("help.keys.turn") + " \u00b7 " + i18n::tr("help.keys.stack") +
+                  " \u00b7 " + i18n::tr("help.keys.putBack"));
   rules.push_back("U = " + i18n::tr("hud.undo") + " \u00b7 H = " + i18n::tr("hud.hint") +
                   " \u00b7 R = " + i18n::tr("hud.retry"));
   rules.push_back("W = " + i18n::tr("hud.water") + " \u00b7 T = " + i18n::tr("hud.time") +
                   " \u00b7 A = " + i18n::tr("hud.auto"));
   rules.push_back(i18n::tr("help.keys.window"));
+  rules.push_back(i18n::tr("help.pad.move"));
+  rules.push_back(i18n::tr("help.pad.buttons"));
+  rules.push_back(i18n::tr("help.pad.start") + " \u00b7 LB = " + i18n::tr("hud.undo") +
+                  " \u00b7 RB = " + i18n::tr("hud.hint"));
   return rules;
 }
 
+// The smallest text of today's page as the page was drawn before it was laid out anew: one
+// column scaled to the band (k = 4/9 in every landscape window for the six sections and 24 rules
+// it had then), and a rule wider than the window shrunk to fit, down to 0.6 of its size. That
+// column took 10.8u a title, 7.2u a rule and 5.76u between sections.
 double oldSmallestText(cairo_t* cr, double W, double H) {
+  const std::vector<std::string> rules = pageRules();
   const double u = std::min(W, H) / 160;
-  const double avail = H - 24 * u - 0.11 * H, total = 266.4 * u;
+  const double total =
+      (10.8 * kSections + 7.2 * static_cast<double>(rules.size()) + 5.76 * (kSections - 1)) * u;
+  const double avail = H - 24 * u - 0.11 * H;
   ui::TextStyle st;
   st.size = 4.8 * u * std::min(1.0, avail / total);
-  const std::vector<std::string> rules = pageRules();
   double smallest = st.size;
   for (const std::string& r : rules) {
     double w = 0, h = 0;
@@ -147,6 +160,31 @@ TEST(HelpLayout, ReadableInEveryLanguageAndShapeAndNothingTouches) {
   i18n::setLanguage("en");
 }
 
+// Keys and buttons are named as keyboards and pads print them, in every language, each with the
+// rule that tells what it does.
+TEST(HelpLayout, KeyRulesNameTheKeysAndButtonsInEveryLanguage) {
+  const std::pair<const char*, std::vector<std::string>> rules[] = {
+      {"help.keys.focus", {"Tab / \u2190\u2191\u2192\u2193 = "}},
+      {"help.keys.board", {"\u2190\u2191\u2192\u2193 = "}},
+      {"help.keys.turn", {"E = "}},
+      {"help.keys.stack", {"S = "}},
+      {"help.keys.putBack", {"Esc = "}},
+      {"help.pad.move", {"\u2190\u2191\u2192\u2193", "Back = Tab"}},
+      {"help.pad.buttons", {"A = ", "B = Esc", "X = ", "Y = "}},
+      {"help.pad.start", {"Start = "}},
+  };
+  for (const i18n::Language& lang : i18n::languages()) {
+    i18n::setLanguage(lang.code);
+    for (const auto& [key, names] : rules) {
+      const std::string text = i18n::tr(key);
+      for (const std::string& name : names)
+        EXPECT_NE(text.find(name), std::string::npos)
+            << lang.code << " " << key << " = \"" << text << "\" lacks \"" << name << '"';
+    }
+  }
+  i18n::setLanguage("en");
+}
+
 std::string withoutSpaces(const std::string& s) {
   std::string out;
   for (char ch : s)
@@ -187,10 +225,15 @@ TEST_F(PageTest, HelpDrawsTheFirstSectionTitleWhereTheLayoutPutsIt) {
     const screens::HelpLayout l = screens::helpPageLayout(m.cr, w, h);
     const screens::HelpRow& first = l.rows.front();
     ASSERT_TRUE(first.title);
-    // The first row of gold below the page title's band belongs to the first section title,
-    // whose text is centred on its row.
+    // The first row of gold below the page title belongs to the first section title, whose text
+    // is centred on its row. A full page starts above 0.11·H, right under the title's ink.
+    ui::TextStyle pageTitle;
+    pageTitle.size = 12 * std::min(w, h) / 160.0;
+    pageTitle.bold = true;
+    const ui::Rect ink =
+        ui::textInkBounds(m.cr, 0.5 * w, 0.07 * h, i18n::tr("help.title"), pageTitle);
     int firstGold = -1;
-    for (int y = static_cast<int>(0.11 * h); y < h && firstGold < 0; ++y)
+    for (int y = static_cast<int>(ink.y + ink.h) + 1; y < h && firstGold < 0; ++y)
       for (int x = static_cast<int>(first.x - 0.1 * w); x < first.x + 0.1 * w; ++x)
         if (isTitleGold(harness->pixel(x, y))) {
           firstGold = y;
@@ -202,7 +245,7 @@ TEST_F(PageTest, HelpDrawsTheFirstSectionTitleWhereTheLayoutPutsIt) {
 }
 
 TEST_F(PageTest, HelpPictures) {
-  for (const char* code : {"en", "hu", "ja"})
+  for (const char* code : {"en", "de", "hu", "ja", "ru", "el", "fi"})
     for (const auto& [w, h] : {std::pair{1280, 720}, {640, 480}, {720, 1280}, {480, 800}}) {
       i18n::setLanguage(code);
       open(ui::Game::Help, w, h);
