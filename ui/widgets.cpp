@@ -6,6 +6,7 @@
 
 #include "i18n/i18n.h"
 #include "ui/draw.h"
+#include "ui/focus.h"
 
 namespace ui {
 
@@ -47,7 +48,7 @@ bool button(Ctx& ctx, const Rect& rect, const std::string& label, const ButtonSt
     drawTextCentered(cr, cx, cy, label, st);
   }
   if (style.disabled) return false;
-  return ctx.takeClick(rect);
+  return clickable(ctx, rect);
 }
 
 bool costButton(Ctx& ctx, const Rect& rect, const std::string& label, int cost, bool enabled,
@@ -79,7 +80,7 @@ bool costButton(Ctx& ctx, const Rect& rect, const std::string& label, int cost, 
   drawText(cr, x0, cy - hl / 2, label, labelSt);
   if (showCoin) drawCoin(cr, x0 + wl + k + 1.5 * u, cy, k);
   drawText(cr, x0 + wl + 2 * k + 3 * u, cy - hp / 2, price, priceSt);
-  return ctx.takeClick(rect);
+  return clickable(ctx, rect);
 }
 
 double slider(Ctx& ctx, const Rect& rect, double value, unsigned fillColour, unsigned rimColour) {
@@ -94,6 +95,16 @@ double slider(Ctx& ctx, const Rect& rect, double value, unsigned fillColour, uns
 
   const double g = 4.5 * u;
   const Rect grab{rect.x - g, rect.y - g, rect.w + 2 * g, rect.h + 2 * g};
+  double keyed = value;
+  if (focusStop(ctx, grab)) {
+    focusClaim(ctx, DirLeft | DirRight);
+    const Focus& f = ctx.focus;
+    if (f.listening && !f.revealing)
+      for (int code : ctx.in.keys) {
+        if (code == key::kRight) keyed = sliderStep(keyed, +1);
+        if (code == key::kLeft) keyed = sliderStep(keyed, -1);
+      }
+  }
   // A press counts as much as a held button: a touchpad tap brings press and release in one
   // frame, and the button is up again when the frame looks at it.
   const bool down = ctx.in.mouseDown || ctx.in.pressed;
@@ -102,7 +113,16 @@ double slider(Ctx& ctx, const Rect& rect, double value, unsigned fillColour, uns
     ctx.clickTaken = true;
     return std::clamp((ctx.in.mouseX - rect.x) / rect.w, 0.0, 1.0);
   }
-  return value;
+  return keyed;
+}
+
+double sliderStep(double value, int steps) {
+  // From a value between two marks the first step goes to the mark beside it, so the keys always
+  // land on whole twentieths; the nudge keeps a stored 0.35 on its mark.
+  const double marks = 20;
+  const double at = std::clamp(value, 0.0, 1.0) * marks;
+  const double mark = steps > 0 ? std::floor(at + 1e-6) + steps : std::ceil(at - 1e-6) + steps;
+  return std::clamp(mark / marks, 0.0, 1.0);
 }
 
 bool backButton(Ctx& ctx) {
