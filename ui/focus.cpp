@@ -34,14 +34,16 @@ bool pointerUsed(const Input& in) {
 // The distance between two spans on one axis; 0 where they overlap.
 double gap(double a0, double a1, double b0, double b1) { return std::max(0.0, std::max(a0, b0) - std::min(a1, b1)); }
 
-void drawRing(Ctx& ctx, const Rect& r) {
+void drawRing(Ctx& ctx, const Focus::Stop& stop) {
   const double u = unitOf(ctx);
+  const Rect& r = stop.ring;
   // Outside the face by more than a swaying button's corners lift, so the ring never cuts it.
   const double g = 2 * u;
   const Rect ring{r.x - g, r.y - g, r.w + 2 * g, r.h + 2 * g};
+  const double radius = stop.radius > 0 ? stop.radius + g : 3 * u;
   // A dark halo under the bright line keeps it visible on light faces and dark pages alike.
-  strokeRoundedRect(ctx.cr, ring, 3 * u, 2.4 * u, 0x000000, 0.55);
-  strokeRoundedRect(ctx.cr, ring, 3 * u, 1.1 * u, 0xffeb3b, 1);
+  strokeRoundedRect(ctx.cr, ring, radius, 2.4 * u, 0x000000, 0.55);
+  strokeRoundedRect(ctx.cr, ring, radius, 1.1 * u, 0xffeb3b, 1);
 }
 
 }  // namespace
@@ -86,10 +88,14 @@ void focusBegin(Ctx& ctx, bool listen) {
 }
 
 bool focusStop(Ctx& ctx, const Rect& r, bool ring) {
+  return focusStop(ctx, r, ring ? r : Rect{0, 0, -1, -1}, 0);
+}
+
+bool focusStop(Ctx& ctx, const Rect& r, const Rect& ring, double radius) {
   Focus& f = ctx.focus;
   if (f.off > 0) return false;
   const int place = static_cast<int>(f.stops.size());
-  f.stops.push_back({r, ring});
+  f.stops.push_back({r, ring, radius});
   if (f.focused >= 0) return false;
   if (f.hasRect ? !sameRect(r, f.rect) : place != f.index) return false;
   f.focused = place;
@@ -180,7 +186,8 @@ void focusEnd(Ctx& ctx) {
   f.index = f.focused;
   f.rect = f.stops[static_cast<size_t>(f.focused)].rect;
   f.hasRect = true;
-  if (f.shown && ctx.cr && f.stops[static_cast<size_t>(f.focused)].ring) drawRing(ctx, f.rect);
+  const Focus::Stop& stop = f.stops[static_cast<size_t>(f.focused)];
+  if (f.shown && ctx.cr && stop.ring.w >= 0) drawRing(ctx, stop);
 }
 
 }  // namespace ui

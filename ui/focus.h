@@ -39,7 +39,8 @@ struct Focus {
   // [SECTION] This frame
   struct Stop {
     Rect rect;
-    bool ring;  // the board draws its own cursor instead
+    Rect ring;      // what the ring goes round (a slider's knob); none when its width is negative
+    double radius;  // of the ring's corners, around ring
   };
   std::vector<Stop> stops;  // its storage is kept, so an idle frame allocates nothing
   int focused = -1;         // which of this frame's stops holds the focus
@@ -63,8 +64,11 @@ void focusBegin(Ctx& ctx, bool listen);
 // ring around the focused stop when the keyboard is in use.
 void focusEnd(Ctx& ctx);
 
-// Registers a stop; returns whether it holds the focus this frame.
+// Registers a stop; returns whether it holds the focus this frame. Without a ring the widget
+// shows its focus itself (the board's cursor).
 bool focusStop(Ctx& ctx, const Rect& r, bool ring = true);
+// A stop whose ring goes round `ring` with corners of `radius` rather than round r.
+bool focusStop(Ctx& ctx, const Rect& r, const Rect& ring, double radius);
 // Whether the frame's Return is for this stop (focused is focusStop's answer); the first such
 // stop takes it, and with it the frame's click.
 bool focusActivated(Ctx& ctx, bool focused);
