@@ -147,11 +147,11 @@ int focusNeighbour(const std::vector<Focus::Stop>& stops, int from, unsigned dir
       default: ahead = by - ay; break;
     }
     if (ahead < 0.5) continue;
-    // A stop beside the line of travel costs twice its distance from it, and centres break ties,
-    // so a row of buttons is walked along before the next row is reached.
+    // A stop beside the line of travel costs ten times its distance from it, and centres break
+    // ties, so a row of buttons is walked along before the next row is reached.
     const double aside = across ? gap(a.y, a.y + a.h, b.y, b.y + b.h) : gap(a.x, a.x + a.w, b.x, b.x + b.w);
     const double offset = across ? std::fabs(by - ay) : std::fabs(bx - ax);
-    const double cost = ahead + 2 * aside + 0.01 * offset;
+    const double cost = ahead + 10 * aside + 0.01 * offset;
     if (cost < bestCost) {
       bestCost = cost;
       best = static_cast<int>(i);

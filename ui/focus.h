@@ -91,8 +91,7 @@ class FocusOff {
 };
 
 // The stop a direction leads to from stop `from` among `stops`, or -1 when none lies that way:
-// the nearest whose centre is past the current one's, a stop in line counting for more than one
-// beside.
+// the nearest whose centre is past the current one's, a stop in line coming before one beside.
 int focusNeighbour(const std::vector<Focus::Stop>& stops, int from, unsigned dir);
 
 }  // namespace ui
