@@ -6,7 +6,6 @@
 
 #include "i18n/i18n.h"
 #include "ui/draw.h"
-#include "ui/focus.h"
 
 namespace ui {
 
