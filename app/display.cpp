@@ -95,6 +95,21 @@ bool isChosenWindowSize(SDL_Window* window, int w, int h) {
   return isChosenSize(Size{w, h}, state, display < 0 ? Size{} : outputLogical(display));
 }
 
+void setFullscreen(SDL_Window* window, bool on, bool maximized) {
+  // SDL 2.26 on Wayland with libdecor: leaving fullscreen straight into the maximized state
+  // commits a window the title bar's height larger than the compositor's maximized size, and
+  // the compositor ends the connection for it (xdg_wm_base error 4). Through a plain window
+  // both ways round, the maximized size comes from a fresh maximize, which SDL gets right.
+  const bool throughPlain = maximized && !knowsWindowPosition();
+  if (on) {
+    if (throughPlain) SDL_RestoreWindow(window);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window, 0);
+  if (throughPlain) SDL_MaximizeWindow(window);
+}
+
 bool knowsWindowPosition() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return !driver || std::strcmp(driver, "wayland") != 0;

@@ -27,6 +27,9 @@ Drawable frameDrawable(SDL_Window* window, SDL_Renderer* renderer);
 // True when the window's reported size is the player's own choice, worth storing.
 bool isChosenWindowSize(SDL_Window* window, int w, int h);
 
+// Into or out of fullscreen on the whole desktop, for a window that is `maximized` outside it.
+void setFullscreen(SDL_Window* window, bool on, bool maximized);
+
 // False where the desktop keeps window positions to itself (Wayland): SDL's position is made up.
 bool knowsWindowPosition();
 

@@ -219,7 +219,9 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
       sh.hidden = false;
       sh.mustPresent = true;
-      keep(sh, s.maximized, e.event == SDL_WINDOWEVENT_MAXIMIZED);
+      // In fullscreen the player cannot maximize or restore; the toolkit's word on it then is
+      // only the way into and out of fullscreen.
+      if (!s.fullscreen) keep(sh, s.maximized, e.event == SDL_WINDOWEVENT_MAXIMIZED);
       return;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MOVED: {
@@ -346,7 +348,7 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
 
   // The one place where fullscreen changes take effect, whether from F11 or the settings screen.
   if (settings().fullscreen != sh.appliedFullscreen) {
-    SDL_SetWindowFullscreen(sh.window, settings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    app::setFullscreen(sh.window, settings().fullscreen, settings().maximized);
     sh.appliedFullscreen = settings().fullscreen;
     sh.mustPresent = true;
   }
@@ -480,7 +482,7 @@ int main(int argc, char** argv) {
   }
   SDL_SetWindowMinimumSize(sh.window, place.minimum.w, place.minimum.h);
   if (settings().maximized) SDL_MaximizeWindow(sh.window);
-  if (settings().fullscreen) SDL_SetWindowFullscreen(sh.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (settings().fullscreen) app::setFullscreen(sh.window, true, settings().maximized);
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

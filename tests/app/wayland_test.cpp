@@ -43,11 +43,13 @@ constexpr uint32_t kBackground = 0x2a3f6b, kNewGameFace = 0x2e7d32, kSubtitle = 
 // The game as a client of its own Weston, with its own data folder.
 class WaylandGame {
  public:
-  WaylandGame(const std::string& shell, int scale, Size output = kOutput, Size stored = kStored)
+  WaylandGame(const std::string& shell, int scale, Size output = kOutput, Size stored = kStored,
+              bool maximized = false)
       : weston_(shell, scale, output.w, output.h) {
     std::filesystem::create_directories(tmp_.path() + "/data/Mirelto");
     apptest::writeFile(settingsPath(), "{\"windowW\":" + std::to_string(stored.w) +
-                                           ",\"windowH\":" + std::to_string(stored.h) + "}");
+                                           ",\"windowH\":" + std::to_string(stored.h) +
+                                           (maximized ? ",\"maximized\":true}" : "}"));
   }
 
   bool ok() const { return weston_.ok(); }
@@ -108,6 +110,25 @@ std::string sizeLine(Size logical, int scale) {
   return line;
 }
 
+// The logical size of the debug log's newest size line; 0 × 0 if none.
+Size newestLogical(const WaylandGame& g) {
+  const std::vector<std::string> all = g.lines("[mirelto] Fenster ");
+  Size s;
+  if (!all.empty()) std::sscanf(all.back().c_str(), "[mirelto] Fenster %dx%d", &s.w, &s.h);
+  return s;
+}
+
+// Presented frames per second of the [stats] lines after the first `skip` of them.
+std::vector<int> fpsOf(const std::vector<std::string>& stats, size_t skip) {
+  std::vector<int> fps;
+  for (size_t i = skip; i < stats.size(); ++i) {
+    int f = -1;
+    std::sscanf(stats[i].c_str(), "[stats] %d fps", &f);
+    fps.push_back(f);
+  }
+  return fps;
+}
+
 std::string allSizeLines(const WaylandGame& g) {
   std::string all;
   for (const std::string& l : g.lines("[mirelto] Fenster ")) all += l + "\n";
@@ -155,16 +176,19 @@ TEST(Wayland, MenuWholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSizeAtEv
     const char* shell;
     int scale;
     End end;
+    bool maximized;  // stored so: the desktop shell sizes the window to the output less its panel
   } cases[] = {
-      {"desktop-1", "desktop", 1, Signal},
-      {"desktop-2", "desktop", 2, Signal},
-      {"kiosk-1", "kiosk", 1, CtrlQ},
-      {"kiosk-2", "kiosk", 2, Signal},
+      {"desktop-1", "desktop", 1, Signal, false},
+      {"desktop-2", "desktop", 2, Signal, false},
+      {"desktop-2-maximized", "desktop", 2, Signal, true},
+      {"kiosk-1", "kiosk", 1, CtrlQ, false},
+      {"kiosk-2", "kiosk", 2, Signal, false},
   };
   // The compositors start together; each game starts when its turn comes, so that none has
   // idled into the demonstration by then.
   std::vector<std::unique_ptr<WaylandGame>> games;
-  for (const Case& c : cases) games.push_back(std::make_unique<WaylandGame>(c.shell, c.scale));
+  for (const Case& c : cases)
+    games.push_back(std::make_unique<WaylandGame>(c.shell, c.scale, kOutput, kStored, c.maximized));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     WaylandGame& g = *games[i];
@@ -174,9 +198,18 @@ TEST(Wayland, MenuWholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSizeAtEv
     ASSERT_TRUE(g.ok()) << g.weston().log();
     g.start();
     const bool kiosk = std::string(c.shell) == "kiosk";
-    // The kiosk shell gives every window the whole output; the desktop keeps the stored size.
-    const Size windowed = kiosk ? kOutput : kStored;
+    // The kiosk shell gives every window the whole output; the desktop keeps the stored size or
+    // maximizes to the output's width and what its panel and the title bar leave of its height.
+    Size windowed = kiosk ? kOutput : kStored;
+    if (c.maximized) {
+      ASSERT_TRUE(apptest::waitUntil(30, [&] {
+        const Size now = newestLogical(g);
+        return now.w == kOutput.w && now.h > kOutput.h / 2 && now.h < kOutput.h;
+      })) << allSizeLines(g) << g.game().err();
+      windowed = newestLogical(g);
+    }
     const std::string windowedLine = sizeLine(windowed, c.scale), fullLine = sizeLine(kOutput, c.scale);
+    // The drawable is the logical size times the scale (the size line says both).
     ASSERT_TRUE(g.waitForLines(windowedLine, 1)) << allSizeLines(g) << g.game().err();
     EXPECT_NE(g.game().out().find("[video] Treiber wayland, "), std::string::npos) << g.game().out();
 
@@ -206,6 +239,16 @@ TEST(Wayland, MenuWholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSizeAtEv
     ASSERT_TRUE(g.clickUntil(static_cast<int>(m.newGame.cx()), static_cast<int>(m.newGame.cy()),
                              [&] { return !g.lines("[mirelto] Level 1:").empty(); }))
         << parts << g.game().err();
+
+    // Under Wayland as under X11 a level standing still takes few frames: the stones fly in,
+    // then only the clock moves. The pointer rests in the window's corner, off the board.
+    g.xdotool("mousemove " + std::to_string(m.window.x0 + 2) + " " + std::to_string(m.window.y1 - 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    const size_t before = g.lines("[stats] ").size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    const std::vector<int> calm = fpsOf(g.lines("[stats] "), before);
+    EXPECT_FALSE(calm.empty()) << g.game().err();
+    for (int f : calm) EXPECT_LT(f, 30) << g.game().err();
 
     // F11 and back: the whole output, then the window as it was.
     g.xdotool("key F11");
@@ -238,6 +281,7 @@ TEST(Wayland, MenuWholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSizeAtEv
     EXPECT_EQ(saved["windowW"].number, kStored.w);
     EXPECT_EQ(saved["windowH"].number, kStored.h);
     EXPECT_FALSE(saved["fullscreen"].boolean);
+    EXPECT_EQ(saved["maximized"].boolean, c.maximized);
     }();
   }
 }
