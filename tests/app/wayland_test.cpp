@@ -170,7 +170,9 @@ std::string describe(const char* name, const Box& b) {
 // [SECTION] Every shell at scales 1 and 2
 
 TEST(Wayland, MenuWholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSizeAtEveryShellAndScale) {
-  enum End { Signal, CtrlQ };
+  // How a case ends: focus taken by another program and a signal; the title bar's minimize
+  // button (libdecor's plugin draws it; at scale 1, where its layout is plain) and a signal; Ctrl+Q.
+  enum End { Signal, Minimize, CtrlQ };
   struct Case {
     const char* name;
     const char* shell;
@@ -178,7 +180,7 @@ TEST(Wayland, MenuWholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSizeAtEv
     End end;
     bool maximized;  // stored so: the desktop shell sizes the window to the output less its panel
   } cases[] = {
-      {"desktop-1", "desktop", 1, Signal, false},
+      {"desktop-1", "desktop", 1, Minimize, false},
       {"desktop-2", "desktop", 2, Signal, false},
       {"desktop-2-maximized", "desktop", 2, Signal, true},
       {"kiosk-1", "kiosk", 1, CtrlQ, false},
@@ -265,6 +267,24 @@ TEST(Wayland, MenuWholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSizeAtEv
 
     if (c.end == CtrlQ) {
       g.xdotool("key ctrl+q");
+    } else if (c.end == Minimize) {
+      // The plugin's buttons are 32 units wide at the title bar's right end, 24 units high:
+      // minimize is the third from the right.
+      ASSERT_TRUE(g.clickUntil(m.window.x1 + 1 - 80, m.window.y0 - 12,
+                               [&] { return !g.lines("[mirelto] automatische Pause").empty(); }))
+          << g.game().err();
+      // Out of sight, nothing is presented (SDL under Wayland is not told; the paused level
+      // standing still is what makes the frames free here).
+      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+      const apptest::Picture away =
+          apptest::grabScreen(g.weston().display(), g.weston().pixelWidth(), g.weston().pixelHeight());
+      EXPECT_TRUE(away.find(kBackground, 2).empty()) << "the window is still on the screen";
+      const size_t hidden = g.lines("[stats] ").size();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+      const std::vector<int> unseen = fpsOf(g.lines("[stats] "), hidden);
+      EXPECT_FALSE(unseen.empty()) << g.game().err();
+      for (int f : unseen) EXPECT_EQ(f, 0) << g.game().err();
+      g.game().signal(SIGTERM);
     } else {
       // Another program's window takes the focus: the level pauses itself.
       apptest::TempDir thiefOut;
