@@ -82,7 +82,7 @@ Drawable frameDrawable(SDL_Window* window, SDL_Renderer* renderer) {
     lastLogical = logical;
     lastPixels = d.pixels;
     ui::dbg("Fenster %dx%d, Zeichenflaeche %dx%d (SDL %dx%d), Massstab %.2f", logical.w, logical.h, d.pixels.w,
-        d.pixels.h, pixels.w, pixels.h, d.scale);
+            d.pixels.h, pixels.w, pixels.h, d.scale);
   }
   return d;
 }

@@ -41,7 +41,8 @@ struct Drawable {
 // The drawable and scale from SDL's figures: the window's logical size, its size in pixels and the
 // output's logical and pixel sizes (0 where unknown). A window never needs more pixels than its
 // output has per logical unit; a larger ratio is a figure SDL got wrong, and the output's ratio
-// is the consistent one.
+// is the consistent one. Such a figure was reported under a kiosk shell at scale 2: a 5120×2800
+// drawable for a 1280×700 output, the menu drawn twice too large into a quarter of it.
 Drawable deriveDrawable(Size logical, Size pixels, Size outputLogical, Size outputPixels);
 
 }  // namespace app

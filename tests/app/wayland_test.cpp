@@ -43,13 +43,11 @@ constexpr uint32_t kBackground = 0x2a3f6b, kNewGameFace = 0x2e7d32, kSubtitle = 
 // The game as a client of its own Weston, with its own data folder.
 class WaylandGame {
  public:
-  WaylandGame(const std::string& shell, int scale, Size output = kOutput, Size stored = kStored,
-              bool maximized = false)
+  WaylandGame(const std::string& shell, int scale, Size output = kOutput, Size stored = kStored, bool maximized = false)
       : weston_(shell, scale, output.w, output.h) {
     std::filesystem::create_directories(tmp_.path() + "/data/Mirelto");
-    apptest::writeFile(settingsPath(), "{\"windowW\":" + std::to_string(stored.w) +
-                                           ",\"windowH\":" + std::to_string(stored.h) +
-                                           (maximized ? ",\"maximized\":true}" : "}"));
+    apptest::writeFile(settingsPath(), "{\"windowW\":" + std::to_string(stored.w) + ",\"windowH\":" +
+                                           std::to_string(stored.h) + (maximized ? ",\"maximized\":true}" : "}"));
   }
 
   bool ok() const { return weston_.ok(); }
@@ -60,10 +58,10 @@ class WaylandGame {
   void start(const std::vector<std::string>& env = {}) {
     std::vector<std::string> full = weston_.clientEnv();
     const char* asan = std::getenv("ASAN_OPTIONS");
-    for (const std::string& e : {"XDG_DATA_HOME=" + tmp_.path() + "/data", std::string("SDL_AUDIODRIVER=dummy"),
-                                 std::string("MIRELTO_DEBUG=1"), std::string("MIRELTO_STATS=1"),
-                                 std::string("MIRELTO_AUTOPLAY"), std::string("SDL_VIDEODRIVER"),
-                                 "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"})
+    for (const std::string& e :
+         {"XDG_DATA_HOME=" + tmp_.path() + "/data", std::string("SDL_AUDIODRIVER=dummy"),
+          std::string("MIRELTO_DEBUG=1"), std::string("MIRELTO_STATS=1"), std::string("MIRELTO_AUTOPLAY"),
+          std::string("SDL_VIDEODRIVER"), "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"})
       full.push_back(e);
     for (const std::string& e : env) full.push_back(e);
     game_ = std::make_unique<Child>(std::vector<std::string>{kGame}, full, tmp_.path());
@@ -197,111 +195,113 @@ TEST(Wayland, MenuWholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSizeAtEv
     SCOPED_TRACE(c.name);
     // A failed step ends its own case only.
     [&] {
-    ASSERT_TRUE(g.ok()) << g.weston().log();
-    g.start();
-    const bool kiosk = std::string(c.shell) == "kiosk";
-    // The kiosk shell gives every window the whole output; the desktop keeps the stored size or
-    // maximizes to the output's width and what its panel and the title bar leave of its height.
-    Size windowed = kiosk ? kOutput : kStored;
-    if (c.maximized) {
-      ASSERT_TRUE(apptest::waitUntil(30, [&] {
-        const Size now = newestLogical(g);
-        return now.w == kOutput.w && now.h > kOutput.h / 2 && now.h < kOutput.h;
-      })) << allSizeLines(g) << g.game().err();
-      windowed = newestLogical(g);
-    }
-    const std::string windowedLine = sizeLine(windowed, c.scale), fullLine = sizeLine(kOutput, c.scale);
-    // The drawable is the logical size times the scale (the size line says both).
-    ASSERT_TRUE(g.waitForLines(windowedLine, 1)) << allSizeLines(g) << g.game().err();
-    EXPECT_NE(g.game().out().find("[video] Treiber wayland, "), std::string::npos) << g.game().out();
+      ASSERT_TRUE(g.ok()) << g.weston().log();
+      g.start();
+      const bool kiosk = std::string(c.shell) == "kiosk";
+      // The kiosk shell gives every window the whole output; the desktop keeps the stored size or
+      // maximizes to the output's width and what its panel and the title bar leave of its height.
+      Size windowed = kiosk ? kOutput : kStored;
+      if (c.maximized) {
+        ASSERT_TRUE(apptest::waitUntil(30,
+                                       [&] {
+                                         const Size now = newestLogical(g);
+                                         return now.w == kOutput.w && now.h > kOutput.h / 2 && now.h < kOutput.h;
+                                       }))
+            << allSizeLines(g) << g.game().err();
+        windowed = newestLogical(g);
+      }
+      const std::string windowedLine = sizeLine(windowed, c.scale), fullLine = sizeLine(kOutput, c.scale);
+      // The drawable is the logical size times the scale (the size line says both).
+      ASSERT_TRUE(g.waitForLines(windowedLine, 1)) << allSizeLines(g) << g.game().err();
+      EXPECT_NE(g.game().out().find("[video] Treiber wayland, "), std::string::npos) << g.game().out();
 
-    // The whole menu, centred in the window, at the drawable's size on the screen.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const apptest::Picture pic =
-        apptest::grabScreen(g.weston().display(), g.weston().pixelWidth(), g.weston().pixelHeight());
-    ASSERT_EQ(pic.w, kOutput.w * c.scale);
-    EXPECT_TRUE(pic.savePng(picturePath(std::string("wayland-") + c.name)));
-    const MenuParts m = findMenu(pic);
-    const std::string parts = describe("window", m.window) + describe("NEW GAME", m.newGame) +
-                              describe("subtitle", m.subtitle) + describe("version", m.version);
-    ASSERT_FALSE(m.window.empty());
-    EXPECT_NEAR(m.window.w(), windowed.w * c.scale, 2 * c.scale) << parts;
-    EXPECT_NEAR(m.window.h(), windowed.h * c.scale, 2 * c.scale) << parts;
-    for (const Box* part : {&m.newGame, &m.subtitle, &m.version}) {
-      ASSERT_FALSE(part->empty()) << parts;
-      EXPECT_NEAR(part->cx(), m.window.cx(), 0.02 * m.window.w()) << parts;
-    }
-    EXPECT_LT(m.subtitle.y1, m.newGame.y0) << parts;
-    EXPECT_GT(m.newGame.cy(), m.window.y0 + 0.3 * m.window.h()) << parts;
-    EXPECT_LT(m.newGame.cy(), m.window.y0 + 0.6 * m.window.h()) << parts;
-    // Drawn at the output's pixels, not enlarged: a face one logical unit high is `scale` rows.
-    EXPECT_GT(m.newGame.h(), 20 * c.scale) << parts;
-
-    // The pointer lands where the picture shows the button.
-    ASSERT_TRUE(g.clickUntil(static_cast<int>(m.newGame.cx()), static_cast<int>(m.newGame.cy()),
-                             [&] { return !g.lines("[mirelto] Level 1:").empty(); }))
-        << parts << g.game().err();
-
-    // Under Wayland as under X11 a level standing still takes few frames: the stones fly in,
-    // then only the clock moves. The pointer rests in the window's corner, off the board.
-    g.xdotool("mousemove " + std::to_string(m.window.x0 + 2) + " " + std::to_string(m.window.y1 - 2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    const size_t before = g.lines("[stats] ").size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
-    const std::vector<int> calm = fpsOf(g.lines("[stats] "), before);
-    EXPECT_FALSE(calm.empty()) << g.game().err();
-    for (int f : calm) EXPECT_LT(f, 30) << g.game().err();
-
-    // F11 and back: the whole output, then the window as it was.
-    g.xdotool("key F11");
-    if (!kiosk) {
-      ASSERT_TRUE(g.waitForLines(fullLine, 1, 20)) << allSizeLines(g);
-      g.xdotool("key F11");
-      ASSERT_TRUE(g.waitForLines(windowedLine, 2, 20)) << allSizeLines(g);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      g.xdotool("key F11");
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      EXPECT_EQ(g.lines("[mirelto] Fenster ").back().rfind(fullLine, 0), 0u) << allSizeLines(g);
-    }
-
-    if (c.end == CtrlQ) {
-      g.xdotool("key ctrl+q");
-    } else if (c.end == Minimize) {
-      // The plugin's buttons are 32 units wide at the title bar's right end, 24 units high:
-      // minimize is the third from the right.
-      ASSERT_TRUE(g.clickUntil(m.window.x1 + 1 - 80, m.window.y0 - 12,
-                               [&] { return !g.lines("[mirelto] automatische Pause").empty(); }))
-          << g.game().err();
-      // Out of sight, nothing is presented (SDL under Wayland is not told; the paused level
-      // standing still is what makes the frames free here).
-      std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-      const apptest::Picture away =
+      // The whole menu, centred in the window, at the drawable's size on the screen.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      const apptest::Picture pic =
           apptest::grabScreen(g.weston().display(), g.weston().pixelWidth(), g.weston().pixelHeight());
-      EXPECT_TRUE(away.find(kBackground, 2).empty()) << "the window is still on the screen";
-      const size_t hidden = g.lines("[stats] ").size();
+      ASSERT_EQ(pic.w, kOutput.w * c.scale);
+      EXPECT_TRUE(pic.savePng(picturePath(std::string("wayland-") + c.name)));
+      const MenuParts m = findMenu(pic);
+      const std::string parts = describe("window", m.window) + describe("NEW GAME", m.newGame) +
+                                describe("subtitle", m.subtitle) + describe("version", m.version);
+      ASSERT_FALSE(m.window.empty());
+      EXPECT_NEAR(m.window.w(), windowed.w * c.scale, 2 * c.scale) << parts;
+      EXPECT_NEAR(m.window.h(), windowed.h * c.scale, 2 * c.scale) << parts;
+      for (const Box* part : {&m.newGame, &m.subtitle, &m.version}) {
+        ASSERT_FALSE(part->empty()) << parts;
+        EXPECT_NEAR(part->cx(), m.window.cx(), 0.02 * m.window.w()) << parts;
+      }
+      EXPECT_LT(m.subtitle.y1, m.newGame.y0) << parts;
+      EXPECT_GT(m.newGame.cy(), m.window.y0 + 0.3 * m.window.h()) << parts;
+      EXPECT_LT(m.newGame.cy(), m.window.y0 + 0.6 * m.window.h()) << parts;
+      // Drawn at the output's pixels, not enlarged: a face one logical unit high is `scale` rows.
+      EXPECT_GT(m.newGame.h(), 20 * c.scale) << parts;
+
+      // The pointer lands where the picture shows the button.
+      ASSERT_TRUE(g.clickUntil(static_cast<int>(m.newGame.cx()), static_cast<int>(m.newGame.cy()),
+                               [&] { return !g.lines("[mirelto] Level 1:").empty(); }))
+          << parts << g.game().err();
+
+      // Under Wayland as under X11 a level standing still takes few frames: the stones fly in,
+      // then only the clock moves. The pointer rests in the window's corner, off the board.
+      g.xdotool("mousemove " + std::to_string(m.window.x0 + 2) + " " + std::to_string(m.window.y1 - 2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+      const size_t before = g.lines("[stats] ").size();
       std::this_thread::sleep_for(std::chrono::milliseconds(2200));
-      const std::vector<int> unseen = fpsOf(g.lines("[stats] "), hidden);
-      EXPECT_FALSE(unseen.empty()) << g.game().err();
-      for (int f : unseen) EXPECT_EQ(f, 0) << g.game().err();
-      g.game().signal(SIGTERM);
-    } else {
-      // Another program's window takes the focus: the level pauses itself.
-      apptest::TempDir thiefOut;
-      Child thief({"/usr/bin/weston-flower"}, g.weston().clientEnv(), thiefOut.path());
-      EXPECT_TRUE(g.waitForLines("[mirelto] automatische Pause", 1, 20)) << g.game().err();
-      g.game().signal(SIGTERM);
-    }
-    const int status = g.game().wait(30);
-    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << g.game().err();
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(apptest::sanitizerReport(g.game().err()), "");
-    // The player's own size, whatever the compositor made of the window.
-    const doc::Value saved = doc::parse(apptest::readFile(g.settingsPath()));
-    EXPECT_EQ(saved["windowW"].number, kStored.w);
-    EXPECT_EQ(saved["windowH"].number, kStored.h);
-    EXPECT_FALSE(saved["fullscreen"].boolean);
-    EXPECT_EQ(saved["maximized"].boolean, c.maximized);
+      const std::vector<int> calm = fpsOf(g.lines("[stats] "), before);
+      EXPECT_FALSE(calm.empty()) << g.game().err();
+      for (int f : calm) EXPECT_LT(f, 30) << g.game().err();
+
+      // F11 and back: the whole output, then the window as it was.
+      g.xdotool("key F11");
+      if (!kiosk) {
+        ASSERT_TRUE(g.waitForLines(fullLine, 1, 20)) << allSizeLines(g);
+        g.xdotool("key F11");
+        ASSERT_TRUE(g.waitForLines(windowedLine, 2, 20)) << allSizeLines(g);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        g.xdotool("key F11");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        EXPECT_EQ(g.lines("[mirelto] Fenster ").back().rfind(fullLine, 0), 0u) << allSizeLines(g);
+      }
+
+      if (c.end == CtrlQ) {
+        g.xdotool("key ctrl+q");
+      } else if (c.end == Minimize) {
+        // The plugin's buttons are 32 units wide at the title bar's right end, 24 units high:
+        // minimize is the third from the right.
+        ASSERT_TRUE(g.clickUntil(m.window.x1 + 1 - 80, m.window.y0 - 12, [&] {
+          return !g.lines("[mirelto] automatische Pause").empty();
+        })) << g.game().err();
+        // Out of sight, nothing is presented (SDL under Wayland is not told; the paused level
+        // standing still is what makes the frames free here).
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        const apptest::Picture away =
+            apptest::grabScreen(g.weston().display(), g.weston().pixelWidth(), g.weston().pixelHeight());
+        EXPECT_TRUE(away.find(kBackground, 2).empty()) << "the window is still on the screen";
+        const size_t hidden = g.lines("[stats] ").size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+        const std::vector<int> unseen = fpsOf(g.lines("[stats] "), hidden);
+        EXPECT_FALSE(unseen.empty()) << g.game().err();
+        for (int f : unseen) EXPECT_EQ(f, 0) << g.game().err();
+        g.game().signal(SIGTERM);
+      } else {
+        // Another program's window takes the focus: the level pauses itself.
+        apptest::TempDir thiefOut;
+        Child thief({"/usr/bin/weston-flower"}, g.weston().clientEnv(), thiefOut.path());
+        EXPECT_TRUE(g.waitForLines("[mirelto] automatische Pause", 1, 20)) << g.game().err();
+        g.game().signal(SIGTERM);
+      }
+      const int status = g.game().wait(30);
+      ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << g.game().err();
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(apptest::sanitizerReport(g.game().err()), "");
+      // The player's own size, whatever the compositor made of the window.
+      const doc::Value saved = doc::parse(apptest::readFile(g.settingsPath()));
+      EXPECT_EQ(saved["windowW"].number, kStored.w);
+      EXPECT_EQ(saved["windowH"].number, kStored.h);
+      EXPECT_FALSE(saved["fullscreen"].boolean);
+      EXPECT_EQ(saved["maximized"].boolean, c.maximized);
     }();
   }
 }
