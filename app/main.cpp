@@ -4,7 +4,7 @@
 //   [SECTION] Services the loop drives  - the one place the controller, texture cache and audio plug in
 //   [SECTION] Signals and clock
 //   [SECTION] Start-up times
-//   [SECTION] Command line and window placement
+//   [SECTION] Command line
 //   [SECTION] Frame loop
 #include <SDL.h>
 #include <cairo.h>
@@ -22,6 +22,7 @@
 
 #include "ui/ctx.h"
 #include "app/crash_handler.h"
+#include "app/display.h"
 #include "app/pacing.h"
 #include "app/version.h"
 #include "audio/audio.h"
@@ -114,7 +115,7 @@ void printStartTimes(const StartTimes& t) {
                1000 * (t.audio - t.window), 1000 * (t.music - t.audio), 1000 * (t.firstFrame - t.music));
 }
 
-// [SECTION] Command line and window placement
+// [SECTION] Command line
 
 // Answers "--version" and "--help", whichever comes first; true when the program should end.
 bool answerInfoOption(int argc, char** argv) {
@@ -142,33 +143,6 @@ void applyWindowOptions(int argc, char** argv, store::Settings& s) {
     if (std::strcmp(argv[i], "--fullscreen") == 0) s.fullscreen = true;
     if (std::strcmp(argv[i], "--windowed") == 0) s.fullscreen = false;
   }
-}
-
-struct Placement {
-  int x, y, w, h;
-};
-
-constexpr int kNoPosition = -1000000;
-
-// The stored geometry, kept on display 0. The stored position is the frame's corner (see
-// handleWindowEvent), so the usable area's own top edge is low enough for the title bar.
-Placement placeWindow(const store::Settings& s) {
-  Placement p{s.windowX, s.windowY, s.windowW, s.windowH};
-  const bool unplaced = s.windowX == kNoPosition || s.windowY == kNoPosition;
-  SDL_Rect b{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &b) != 0 || b.w <= 0) {
-    if (SDL_GetDisplayBounds(0, &b) != 0) b = SDL_Rect{0, 0, 0, 0};
-  }
-  if (b.w > 0 && b.h > 0) {
-    p.w = std::min(p.w, b.w - 20);
-    p.h = std::min(p.h, b.h - 60);
-    if (!unplaced) {
-      p.x = s.windowX < b.x ? b.x : std::min(s.windowX, b.x + b.w - p.w);
-      p.y = s.windowY < b.y ? b.y : std::min(s.windowY, b.y + b.h - p.h);
-    }
-  }
-  if (unplaced) p.x = p.y = SDL_WINDOWPOS_CENTERED;
-  return p;
 }
 
 // [SECTION] Frame loop
@@ -245,7 +219,9 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
       sh.hidden = false;
       sh.mustPresent = true;
-      keep(sh, s.maximized, e.event == SDL_WINDOWEVENT_MAXIMIZED);
+      // In fullscreen the player cannot maximize or restore; the toolkit's word on it then is
+      // only the way into and out of fullscreen.
+      if (!s.fullscreen) keep(sh, s.maximized, e.event == SDL_WINDOWEVENT_MAXIMIZED);
       return;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MOVED: {
@@ -254,10 +230,12 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
       const Uint32 flags = SDL_GetWindowFlags(sh.window);
       if (s.fullscreen || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
       if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (!app::isChosenWindowSize(sh.window, e.data1, e.data2)) return;
         keep(sh, s.windowW, e.data1);
         keep(sh, s.windowH, e.data2);
         return;
       }
+      if (!app::knowsWindowPosition()) return;
       // SDL reports where the client area lies, but a window manager places a window created at
       // (x, y) with its frame's corner there, title bar included. Keeping the client's corner moved
       // the window down by a title bar on every start; the frame's corner brings it back exactly.
@@ -329,14 +307,6 @@ void sampleMouseAndKeys(Shell& sh, ui::Ctx& ctx) {
   ctx.in.shift = (mod & KMOD_SHIFT) != 0;
 }
 
-double hiDpiScale(SDL_Window* window) {
-  int wPixels = 0, hPixels = 0, wPoints = 0, hPoints = 0;
-  SDL_GetWindowSizeInPixels(window, &wPixels, &hPixels);
-  SDL_GetWindowSize(window, &wPoints, &hPoints);
-  if (wPixels < 1 || wPoints < 1) return 1.0;
-  return static_cast<double>(wPixels) / wPoints;
-}
-
 // Longest sleep without a look at the termination flag while nothing is shown.
 constexpr double kHiddenWait = 0.05;
 
@@ -378,7 +348,7 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
 
   // The one place where fullscreen changes take effect, whether from F11 or the settings screen.
   if (settings().fullscreen != sh.appliedFullscreen) {
-    SDL_SetWindowFullscreen(sh.window, settings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    app::setFullscreen(sh.window, settings().fullscreen, settings().maximized);
     sh.appliedFullscreen = settings().fullscreen;
     sh.mustPresent = true;
   }
@@ -395,9 +365,9 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
     return false;
   }
 
-  int pw = 0, ph = 0;
-  SDL_GetRendererOutputSize(sh.renderer, &pw, &ph);
-  const double scale = hiDpiScale(sh.window);
+  const app::Drawable drawable = app::frameDrawable(sh.window, sh.renderer);
+  const int pw = drawable.pixels.w, ph = drawable.pixels.h;
+  const double scale = drawable.scale;
   // Minimized on some systems, or out of memory for a frame of this size: try again later
   // rather than draw nowhere.
   if (pw <= 0 || ph <= 0 || !ui::gpuFrameImageEnsure(sh.frame, sh.renderer, pw, ph)) {
@@ -491,6 +461,7 @@ int main(int argc, char** argv) {
   store::ensureDataDirs();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   installTerminationHandlers();
+  app::preferVideoDriver();
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
@@ -502,16 +473,16 @@ int main(int argc, char** argv) {
   times.controller = nowSeconds();
 
   Shell sh;
-  const Placement place = placeWindow(settings());
+  const app::Placement place = app::placeWindow(settings());
   sh.window = SDL_CreateWindow(app::kName, place.x, place.y, place.w, place.h,
                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!sh.window) {
     std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_SetWindowMinimumSize(sh.window, 640, 480);
+  SDL_SetWindowMinimumSize(sh.window, place.minimum.w, place.minimum.h);
   if (settings().maximized) SDL_MaximizeWindow(sh.window);
-  if (settings().fullscreen) SDL_SetWindowFullscreen(sh.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (settings().fullscreen) app::setFullscreen(sh.window, true, settings().maximized);
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

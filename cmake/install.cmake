@@ -104,5 +104,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 # the Chinese, Japanese and Korean texts need a font with their scripts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core | fonts-liberation2")
+# SDL draws a window's title bar and borders itself under Wayland desktops that leave them to the
+# program (GNOME's among them), through libdecor, whose drawing comes as a plugin of its own.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libdecor-0-plugin-1-cairo")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wqy-microhei)
 include(CPack)

@@ -8,6 +8,7 @@ mirelto_packages=(
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpango1.0-dev
   fonts-dejavu-core fonts-wqy-microhei
   file  # cpack tells the binaries by it, to list the libraries the package depends on
+  libdecor-0-plugin-1-cairo  # the window's title bar under Wayland desktops that leave it to SDL
 )
 mirelto_test_packages=(
   lintian
@@ -15,6 +16,7 @@ mirelto_test_packages=(
   xvfb xauth xdotool libx11-dev clang libclang-rt-14-dev
   desktop-file-utils appstream groff-base man-db file dpkg-dev
   openbox
+  weston  # a Wayland compositor with a seat, on the tests' own Xvfb
 )
 
 mirelto_install() {

@@ -183,7 +183,7 @@ TEST(CrashReporter, RunningGameReportsAndDiesBySignal) {
   apptest::TempDir tmp;
   const std::string path = tmp.path() + "/Mirelto/crash.txt";
   const time_t before = time(nullptr);
-  apptest::Child game({kGame}, {"XDG_DATA_HOME=" + tmp.path(), "DISPLAY=" + x.display(), kZone}, tmp.path());
+  apptest::Child game({kGame}, {"XDG_DATA_HOME=" + tmp.path(), "DISPLAY=" + x.display(), "WAYLAND_DISPLAY", kZone}, tmp.path());
   ASSERT_TRUE(apptest::waitUntil(60, [&] { return game.out().find("[video]") != std::string::npos; }))
       << game.err();
   game.signal(SIGSEGV);

@@ -26,6 +26,8 @@ void GameSession::start(const std::vector<std::string>& env) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   std::vector<std::string> full{"DISPLAY=" + x_.display(), "XDG_DATA_HOME=" + tmp_.path() + "/data",
                                 "SDL_AUDIODRIVER=dummy", "MIRELTO_DEBUG=1", "MIRELTO_STATS", "MIRELTO_AUTOPLAY",
+                                // Under X alone, even when the tests run inside a Wayland session.
+                                "WAYLAND_DISPLAY",
                                 "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
   // A later entry of the same name wins.
   for (const std::string& mine : env) {
@@ -57,13 +59,7 @@ void GameSession::key(const std::string& keys) const {
   xdotool("windowfocus --sync " + window_ + " key --clearmodifiers " + keys);
 }
 
-std::vector<std::string> GameSession::lines(const std::string& prefix) const {
-  std::vector<std::string> found;
-  const std::string text = game_->err();
-  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-    if (text.compare(at, prefix.size(), prefix) == 0) found.push_back(text.substr(at, nl - at));
-  return found;
-}
+std::vector<std::string> GameSession::lines(const std::string& prefix) const { return linesOf(game_->err(), prefix); }
 
 std::string GameSession::waitForLine(const std::string& prefix, size_t already, double timeout) const {
   std::string line;
@@ -78,6 +74,13 @@ std::string GameSession::waitForLine(const std::string& prefix, size_t already, 
 int GameSession::stop(double timeout) {
   game_->signal(SIGTERM);
   return game_->wait(timeout);
+}
+
+std::vector<std::string> linesOf(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    if (text.compare(at, prefix.size(), prefix) == 0) found.push_back(text.substr(at, nl - at));
+  return found;
 }
 
 std::string sanitizerReport(const std::string& err) {

@@ -529,6 +529,8 @@ TEST_F(Package, InstallsIntoATemporaryRootAndRuns) {
     EXPECT_TRUE(declared) << soname << " comes from " << owner.output;
   }
   EXPECT_GT(libraries, 0);
+  // A Wayland desktop's title bar for the window, which no library names.
+  EXPECT_TRUE(depends.count("libdecor-0-plugin-1-cairo")) << "Depends lacks libdecor's plugin";
 }
 
 // Debian's package checker: no error and no warning. Its exceptions are in data/lintian-overrides,

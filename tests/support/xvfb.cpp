@@ -69,6 +69,10 @@ Xvfb::~Xvfb() {
   }
 }
 
-void Xvfb::exportDisplay() const { setenv("DISPLAY", display_.c_str(), 1); }
+void Xvfb::exportDisplay() const {
+  setenv("DISPLAY", display_.c_str(), 1);
+  // In a Wayland session the game would ask the session's compositor first, not this server.
+  unsetenv("WAYLAND_DISPLAY");
+}
 
 }  // namespace testsupport

@@ -17,7 +17,8 @@ class Xvfb {
 
   bool ok() const { return pid_ > 0 && !display_.empty(); }
   const std::string& display() const { return display_; }  // for example ":5"
-  // Sets DISPLAY in this process's environment so SDL and child processes find the server.
+  // Sets DISPLAY in this process's environment so SDL and child processes find the server, and
+  // unsets WAYLAND_DISPLAY so that they use it even inside a Wayland session.
   void exportDisplay() const;
 
  private:

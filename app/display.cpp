@@ -1,0 +1,118 @@
+// The video driver, the window's placement and its drawable: where SDL meets the desktop.
+//
+// Measured under Weston at scale 2 with SDL 2.26: on Wayland the window's size is logical, its
+// drawable the logical size times the output's scale, and a compositor that sizes the window
+// itself (kiosk shell) shows up as a fullscreen flag from the start and, after leaving
+// fullscreen, as a plain window of the whole output's size. SDL's display bounds are logical
+// there, its largest display mode the output's pixels; its usable bounds are the whole output,
+// panels included. Under X11 every figure is in pixels and the scale is 1.
+#include "app/display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/log.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kNoPosition = -1000000;
+
+Size outputLogical(int display) {
+  SDL_Rect b{0, 0, 0, 0};
+  if (SDL_GetDisplayBounds(display, &b) != 0) return Size{};
+  return Size{b.w, b.h};
+}
+
+// SDL lists a display's modes largest first; the first is the output's own pixels.
+Size outputPixels(int display) {
+  SDL_DisplayMode m{};
+  if (SDL_GetDisplayMode(display, 0, &m) != 0) return Size{};
+  return Size{m.w, m.h};
+}
+
+}  // namespace
+
+void preferVideoDriver() {
+  const char* own = std::getenv("SDL_VIDEODRIVER");
+  if (own && *own) return;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!wayland || !*wayland) return;
+  // SDL tries the names in order, so a session whose Wayland socket is gone still opens on X11.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+}
+
+Placement placeWindow(const store::Settings& s) {
+  const bool unplaced = s.windowX == kNoPosition || s.windowY == kNoPosition;
+  SDL_Rect b{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &b) != 0 || b.w <= 0) {
+    if (SDL_GetDisplayBounds(0, &b) != 0) b = SDL_Rect{0, 0, 0, 0};
+  }
+  const Fitted fit = fitToOutput(Size{s.windowW, s.windowH}, Size{b.w, b.h});
+  Placement p{s.windowX, s.windowY, fit.window.w, fit.window.h, fit.minimum};
+  // The stored position is the frame's corner (see the frame loop's window events), so the
+  // usable area's own top edge is low enough for the title bar.
+  if (!unplaced && b.w > 0 && b.h > 0) {
+    p.x = s.windowX < b.x ? b.x : std::min(s.windowX, b.x + b.w - p.w);
+    p.y = s.windowY < b.y ? b.y : std::min(s.windowY, b.y + b.h - p.h);
+  }
+  if (unplaced) p.x = p.y = SDL_WINDOWPOS_CENTERED;
+  return p;
+}
+
+Drawable frameDrawable(SDL_Window* window, SDL_Renderer* renderer) {
+  Size logical, pixels;
+  SDL_GetWindowSize(window, &logical.w, &logical.h);
+  SDL_GetRendererOutputSize(renderer, &pixels.w, &pixels.h);
+  const int display = SDL_GetWindowDisplayIndex(window);
+  const Drawable d = display < 0 ? deriveDrawable(logical, pixels, Size{}, Size{})
+                                 : deriveDrawable(logical, pixels, outputLogical(display), outputPixels(display));
+  // The frame is copied onto the whole render target; held to the consistent part, it fills the
+  // buffer the compositor shows rather than a quarter of it. SDL resets the viewport on a resize.
+  if (!(d.pixels == pixels)) {
+    const SDL_Rect area{0, 0, d.pixels.w, d.pixels.h};
+    SDL_RenderSetViewport(renderer, &area);
+  }
+  // Each new combination once in the debug log: the tests read the sizes from it.
+  static Size lastLogical, lastPixels;
+  if (!(logical == lastLogical) || !(d.pixels == lastPixels)) {
+    lastLogical = logical;
+    lastPixels = d.pixels;
+    ui::dbg("Fenster %dx%d, Zeichenflaeche %dx%d (SDL %dx%d), Massstab %.2f", logical.w, logical.h, d.pixels.w,
+            d.pixels.h, pixels.w, pixels.h, d.scale);
+  }
+  return d;
+}
+
+bool isChosenWindowSize(SDL_Window* window, int w, int h) {
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  const WindowState state{(flags & SDL_WINDOW_FULLSCREEN) != 0, (flags & SDL_WINDOW_MAXIMIZED) != 0,
+                          (flags & SDL_WINDOW_MINIMIZED) != 0};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  return isChosenSize(Size{w, h}, state, display < 0 ? Size{} : outputLogical(display));
+}
+
+void setFullscreen(SDL_Window* window, bool on, bool maximized) {
+  // SDL 2.26 on Wayland with libdecor: leaving fullscreen straight into the maximized state
+  // commits a window the title bar's height larger than the compositor's maximized size, and
+  // the compositor ends the connection for it (xdg_wm_base error 4). Through a plain window
+  // both ways round, the maximized size comes from a fresh maximize, which SDL gets right.
+  const bool throughPlain = maximized && !knowsWindowPosition();
+  if (on) {
+    if (throughPlain) SDL_RestoreWindow(window);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window, 0);
+  if (throughPlain) SDL_MaximizeWindow(window);
+}
+
+bool knowsWindowPosition() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::strcmp(driver, "wayland") != 0;
+}
+
+}  // namespace app
