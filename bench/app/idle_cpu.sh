@@ -30,7 +30,8 @@ case "${SIZE:-}" in
   full) args+=(--fullscreen) ;;
   *) printf '{"windowW":%d,"windowH":%d}' "${SIZE%x*}" "${SIZE#*x}" >"$work/data/Mirelto/settings.json" ;;
 esac
-env DISPLAY="$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy MIRELTO_STATS=1 MIRELTO_DEBUG=1 "$@" \
+# Measured on this private X server even inside a Wayland session, where the game would take Wayland.
+env -u WAYLAND_DISPLAY DISPLAY="$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy MIRELTO_STATS=1 MIRELTO_DEBUG=1 "$@" \
   "$game" "${args[@]}" >"$work/out" 2>"$work/err" &
 gpid=$!
 export DISPLAY="$display"
