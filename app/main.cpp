@@ -22,6 +22,7 @@
 
 #include "ui/ctx.h"
 #include "app/crash_handler.h"
+#include "app/gamepad.h"
 #include "app/pacing.h"
 #include "app/version.h"
 #include "audio/audio.h"
@@ -187,6 +188,7 @@ struct Shell {
   bool mustPresent = true;  // the window's contents were lost or never drawn
   bool hadInput = false;    // this frame's events held input for the game
   app::CalmWatch calm;
+  app::Gamepads pads;
   app::FrameNews news;      // of the frame last drawn
   double lastSettingsSave = 0;
   bool running = true;
@@ -275,6 +277,9 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
 void gatherEvents(Shell& sh, ui::Ctx& ctx) {
   SDL_Event ev;
   sh.hadInput = false;
+  // A held arrow's repeats came due while the loop waited, before the events that follow.
+  const double now = nowSeconds();
+  if (sh.pads.tick(now, ctx.in.keys)) sh.hadInput = true;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_MOUSEMOTION || ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP ||
         ev.type == SDL_MOUSEWHEEL || ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP)
@@ -291,7 +296,16 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
         ctx.in.wheel += ev.wheel.y;
         break;
       case SDL_WINDOWEVENT:
+        // A pad lets go of its arrows with the focus, as the keyboard does.
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) sh.pads.letGo();
         handleWindowEvent(sh, ev.window);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        if (sh.pads.handle(ev, now, ctx.in.keys)) sh.hadInput = true;
         break;
       case SDL_KEYDOWN: {
         const SDL_Keycode key = ev.key.keysym.sym;
@@ -468,7 +482,9 @@ void paceFrame(Shell& sh) {
     const double wait = sh.pacer.afterFrame(now);
     if (!sh.calm.calm() && wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
-  app::waitForEventUntil(sh.calm.nextStart(sh.news, sh.prevFrameStart, sh.pacer.interval), nowSeconds);
+  // A held arrow's next repeat is due on time, calm or not.
+  const double start = sh.calm.nextStart(sh.news, sh.prevFrameStart, sh.pacer.interval);
+  app::waitForEventUntil(std::min(start, sh.pads.nextDue()), nowSeconds);
 }
 
 void printVideoLine(const SDL_RendererInfo& info) {
@@ -495,6 +511,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
+  // Pads are a convenience: a machine where they cannot start plays by mouse and keys.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "[gamepad] ohne Gamepads: %s\n", SDL_GetError());
   times.sdl = nowSeconds();
   createController();
   applyWindowOptions(argc, argv, settings());
@@ -538,6 +557,7 @@ int main(int argc, char** argv) {
   sh.pacer.interval = displayInterval(sh.window);
   // Without the renderer's word, assume no synchronisation: a needless wait costs less than a core.
   sh.pacer.start(nowSeconds(), haveInfo && (info.flags & SDL_RENDERER_PRESENTVSYNC));
+  sh.pads.openPresent();
 
   bool first = true;
   while (sh.running) {
@@ -553,6 +573,7 @@ int main(int argc, char** argv) {
   persistSettings();
   ui::Game::instance()->persistRunningLevel();
   stopServices();
+  sh.pads.closeAll();
   ui::gpuFrameImageDestroy(sh.frame);
   SDL_DestroyRenderer(sh.renderer);
   SDL_DestroyWindow(sh.window);
