@@ -1,11 +1,7 @@
 // A gamepad in the real frame loop under X: plugged in at start, out and in again while the game
 // runs, ending the demonstration, and pausing and resuming a calm level.
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,106 +9,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "tests/app/child.h"
 #include "tests/app/focus_thief.h"
-#include "tests/support/xvfb.h"
+#include "tests/app/pad_game.h"
 
 namespace {
 
-using apptest::Child;
+using apptest::PadGame;
 
 constexpr char kPlugged[] = "[gamepad] angeschlossen: Virtual Controller";
 constexpr char kUnplugged[] = "[gamepad] getrennt: Virtual Controller";
 constexpr char kLevelStart[] = "[mirelto] Level ";
 constexpr char kAutoPause[] = "[mirelto] automatische Pause";
-
-// The game's loop with a virtual pad (see pad_probe.cpp), in a 640x480 window on its own X server
-// and data folder.
-class PadGame {
- public:
-  PadGame() : x_(1024, 768) {
-    std::filesystem::create_directories(tmp_.path() + "/data/Mirelto");
-    apptest::writeFile(tmp_.path() + "/data/Mirelto/settings.json", "{\"windowW\":640,\"windowH\":480}");
-    apptest::writeFile(script(), "");
-  }
-
-  bool ok() const { return x_.ok(); }
-  const std::string& display() const { return x_.display(); }
-
-  void start(bool padAtStart, const std::vector<std::string>& more = {}) {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> env{"DISPLAY=" + x_.display(), "XDG_DATA_HOME=" + tmp_.path() + "/data",
-                                 "SDL_AUDIODRIVER=dummy", "MIRELTO_DEBUG=1", "MIRELTO_STATS", "MIRELTO_AUTOPLAY",
-                                 "MIRELTO_PAD_SCRIPT=" + script(),
-                                 padAtStart ? "MIRELTO_PAD_AT_START=1" : "MIRELTO_PAD_AT_START",
-                                 "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
-    env.insert(env.end(), more.begin(), more.end());
-    game_ = std::make_unique<Child>(std::vector<std::string>{MIRELTO_BINARY_DIR "/tests/app/pad_probe"}, env,
-                                    tmp_.path());
-  }
-  Child& game() { return *game_; }
-
-  std::string waitForWindow() {
-    apptest::waitUntil(30, [&] {
-      window_ = xdotool("search --onlyvisible --name '^Mirelto$'");
-      window_ = window_.substr(0, window_.find('\n'));
-      return !window_.empty() || !game_->running();
-    });
-    return window_;
-  }
-
-  std::string xdotool(const std::string& args) const {
-    return apptest::shell("DISPLAY=" + x_.display() + " xdotool " + args + " 2>/dev/null");
-  }
-  void click(int x, int y) const {
-    xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-  }
-  // The toolkit drops a pad's presses while none of the program's windows has the focus, as a
-  // keyboard's go elsewhere; and it takes a focus change as final only after a moment.
-  void focus() const {
-    xdotool("windowfocus --sync " + window_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
-
-  // Sends one command to the pad and waits until it is done; true if it worked.
-  bool pad(const std::string& command) {
-    const size_t before = lines("[probe] ").size();
-    std::ofstream(script(), std::ios::app) << command << "\n";
-    return waitForLine("[probe] ", before, 15) == "[probe] erledigt: " + command;
-  }
-
-  std::vector<std::string> lines(const std::string& prefix) const {
-    std::vector<std::string> found;
-    const std::string text = game_->err();
-    for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-      if (text.compare(at, prefix.size(), prefix) == 0) found.push_back(text.substr(at, nl - at));
-    return found;
-  }
-
-  // Waits until more than `already` lines start with prefix; returns the newest, empty on timeout.
-  std::string waitForLine(const std::string& prefix, size_t already, double timeout = 30) const {
-    std::string line;
-    apptest::waitUntil(timeout, [&] {
-      const std::vector<std::string> now = lines(prefix);
-      if (now.size() > already) line = now.back();
-      return !line.empty();
-    });
-    return line;
-  }
-
-  int stop() {
-    game_->signal(SIGTERM);
-    return game_->wait(30);
-  }
-
- private:
-  std::string script() const { return tmp_.path() + "/pad.txt"; }
-
-  testsupport::Xvfb x_;
-  apptest::TempDir tmp_;
-  std::unique_ptr<Child> game_;
-  std::string window_;
-};
 
 void expectCleanEnd(PadGame& g) {
   const int status = g.stop();
