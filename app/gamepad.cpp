@@ -170,44 +170,60 @@ void close(std::vector<Pad>& pads, SDL_JoystickID id) {
   pads.erase(at);
 }
 
+// Seconds on the toolkit's clock.
+double ticksNow() { return static_cast<double>(SDL_GetTicks64()) / 1000; }
+
+// An event's stamp is the low 32 bits of the same clock in milliseconds; counted back from now it
+// survives the stamp's wrap after 49 days.
+double stampTime(Uint32 stamp) {
+  const Uint64 now = SDL_GetTicks64();
+  const Uint64 ago = std::min<Uint64>(static_cast<Uint32>(now) - stamp, now);
+  return static_cast<double>(now - ago) / 1000;
+}
+
 }  // namespace
 
 void Gamepads::openPresent() {
   for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) open(pads, i);
 }
 
-bool Gamepads::handle(const SDL_Event& ev, double now, std::vector<int>& keys) {
+bool Gamepads::handle(const SDL_Event& ev, std::vector<int>& keys) {
+  if (ev.type < SDL_CONTROLLERAXISMOTION || ev.type > SDL_CONTROLLERDEVICEREMOVED) return false;
+  const double now = stampTime(ev.common.timestamp);
+  bool input = false;
+  for (Pad& p : pads) input |= p.state.tick(now, keys);
   switch (ev.type) {
     case SDL_CONTROLLERDEVICEADDED:
       open(pads, ev.cdevice.which);
-      return false;
+      return input;
     case SDL_CONTROLLERDEVICEREMOVED:
       close(pads, ev.cdevice.which);
-      return false;
+      return input;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       Pad* p = find(pads, ev.cbutton.which);
-      return p && p->state.button(ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN, now, keys);
+      return (p && p->state.button(ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN, now, keys)) || input;
     }
     case SDL_CONTROLLERAXISMOTION: {
       Pad* p = find(pads, ev.caxis.which);
-      return p && p->state.axis(ev.caxis.axis, ev.caxis.value, now, keys);
+      return (p && p->state.axis(ev.caxis.axis, ev.caxis.value, now, keys)) || input;
     }
     default:
-      return false;
+      return input;
   }
 }
 
-bool Gamepads::tick(double now, std::vector<int>& keys) {
+bool Gamepads::tick(std::vector<int>& keys) {
+  const double now = ticksNow();
   bool any = false;
   for (Pad& p : pads) any |= p.state.tick(now, keys);
   return any;
 }
 
-double Gamepads::nextDue() const {
+double Gamepads::secondsToNextRepeat() const {
   double due = std::numeric_limits<double>::infinity();
   for (const Pad& p : pads) due = std::min(due, p.state.nextDue());
-  return due;
+  return due - ticksNow();
 }
 
 void Gamepads::letGo() {

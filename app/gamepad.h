@@ -75,6 +75,10 @@ struct Pad {
   PadState state;
 };
 
+// The pads keep the toolkit's clock, the one its events are stamped with: a frame takes the
+// events that queued while it drew, and a repeat falls due between them exactly where it would
+// have come, so a press and its release in one frame's events make one arrow however slow the
+// frame was.
 struct Gamepads {
   std::vector<Pad> pads;
 
@@ -82,11 +86,12 @@ struct Gamepads {
   // a pad already open is not opened twice.
   void openPresent();
   // Takes a controller event (added, removed, button, axis); any other event is ignored. Returns
-  // whether it was input for the game; keys go to `keys` in arrival order.
-  bool handle(const SDL_Event& ev, double now, std::vector<int>& keys);
-  // Appends the repeats of held arrows that are due; true if any.
-  bool tick(double now, std::vector<int>& keys);
-  double nextDue() const;  // infinity when no arrow is held
+  // whether it was input for the game; keys go to `keys` in arrival order, after the repeats that
+  // fell due before the event.
+  bool handle(const SDL_Event& ev, std::vector<int>& keys);
+  // Appends the repeats of held arrows that are due by now; true if any.
+  bool tick(std::vector<int>& keys);
+  double secondsToNextRepeat() const;  // infinity when no arrow is held
   void letGo();
   void closeAll();
 };

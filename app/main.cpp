@@ -277,9 +277,6 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
 void gatherEvents(Shell& sh, ui::Ctx& ctx) {
   SDL_Event ev;
   sh.hadInput = false;
-  // A held arrow's repeats came due while the loop waited, before the events that follow.
-  const double now = nowSeconds();
-  if (sh.pads.tick(now, ctx.in.keys)) sh.hadInput = true;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_MOUSEMOTION || ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP ||
         ev.type == SDL_MOUSEWHEEL || ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP)
@@ -305,7 +302,7 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
       case SDL_CONTROLLERAXISMOTION:
-        if (sh.pads.handle(ev, now, ctx.in.keys)) sh.hadInput = true;
+        if (sh.pads.handle(ev, ctx.in.keys)) sh.hadInput = true;
         break;
       case SDL_KEYDOWN: {
         const SDL_Keycode key = ev.key.keysym.sym;
@@ -326,6 +323,8 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
         break;
     }
   }
+  // What a held arrow repeated since its pad's last event.
+  if (sh.pads.tick(ctx.in.keys)) sh.hadInput = true;
 }
 
 void sampleMouseAndKeys(Shell& sh, ui::Ctx& ctx) {
@@ -484,7 +483,7 @@ void paceFrame(Shell& sh) {
   }
   // A held arrow's next repeat is due on time, calm or not.
   const double start = sh.calm.nextStart(sh.news, sh.prevFrameStart, sh.pacer.interval);
-  app::waitForEventUntil(std::min(start, sh.pads.nextDue()), nowSeconds);
+  app::waitForEventUntil(std::min(start, nowSeconds() + sh.pads.secondsToNextRepeat()), nowSeconds);
 }
 
 void printVideoLine(const SDL_RendererInfo& info) {

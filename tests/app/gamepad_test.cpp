@@ -177,11 +177,11 @@ class VirtualPad : public ::testing::Test {
   }
 
   // Everything the toolkit has for us, as the frame loop takes it; returns whether any was input.
-  bool pump(double now) {
+  bool pump() {
     bool input = false;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) input |= pads.handle(ev, now, keys);
-    return input;
+    while (SDL_PollEvent(&ev)) input |= pads.handle(ev, keys);
+    return pads.tick(keys) || input;
   }
 
   app::Gamepads pads;
@@ -193,28 +193,28 @@ TEST_F(VirtualPad, PresentAtStartOpenedOnceUnpluggedClosedPluggedAgainOpenedWith
   attach();
   ::testing::internal::CaptureStderr();
   pads.openPresent();
-  EXPECT_FALSE(pump(0)) << "plugging in is no input";
+  EXPECT_FALSE(pump()) << "plugging in is no input";
   ASSERT_EQ(pads.pads.size(), 1u) << "the pad present at start and announced as added is opened once";
 
   SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
-  EXPECT_TRUE(pump(0.1));
+  EXPECT_TRUE(pump());
   SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
   SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 30000);
-  EXPECT_TRUE(pump(0.2));
+  EXPECT_TRUE(pump());
   EXPECT_EQ(keys, (std::vector<int>{SDLK_RETURN, SDLK_DOWN}));
-  EXPECT_LT(pads.nextDue(), 1.0) << "the held stick has a repeat due";
+  EXPECT_LE(pads.secondsToNextRepeat(), app::kRepeatDelay) << "the held stick has a repeat due";
 
   detach();
-  pump(0.3);
+  pump();
   EXPECT_TRUE(pads.pads.empty());
-  EXPECT_EQ(pads.nextDue(), std::numeric_limits<double>::infinity()) << "an unplugged pad holds nothing";
+  EXPECT_EQ(pads.secondsToNextRepeat(), std::numeric_limits<double>::infinity()) << "an unplugged pad holds nothing";
 
   attach();
-  pump(0.4);
+  pump();
   ASSERT_EQ(pads.pads.size(), 1u);
   keys.clear();
   SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
-  pump(0.5);
+  pump();
   EXPECT_EQ(keys, std::vector<int>{SDLK_SPACE}) << "the pad plugged in again plays";
 
   const std::string err = ::testing::internal::GetCapturedStderr();
@@ -224,10 +224,51 @@ TEST_F(VirtualPad, PresentAtStartOpenedOnceUnpluggedClosedPluggedAgainOpenedWith
             "[gamepad] angeschlossen: Virtual Controller\n");
 }
 
+// A slow frame takes the events that queued meanwhile: what repeats depends on when the pad's
+// events happened, not on when the frame looks at them.
+TEST_F(VirtualPad, ATapIsOneArrowAndAHoldRepeatsHoweverLateTheFrameTakesThem) {
+  attach();
+  pads.openPresent();
+  pump();
+  constexpr int kLeft = SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+  auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+
+  // A frame takes the press; the release, 50 ms later, waits in the queue for a frame that comes
+  // long after the repeat would have been due.
+  SDL_JoystickSetVirtualButton(stick, kLeft, 1);
+  pump();
+  wait(50);
+  SDL_JoystickSetVirtualButton(stick, kLeft, 0);
+  SDL_PumpEvents();  // the toolkit stamps the release now
+  wait(450);
+  pump();
+  EXPECT_EQ(keys, std::vector<int>{SDLK_LEFT}) << "tapped";
+
+  // Held for half a second before any frame looks: the press and its first repeat.
+  keys.clear();
+  SDL_JoystickSetVirtualButton(stick, kLeft, 1);
+  SDL_PumpEvents();
+  wait(500);
+  pump();
+  EXPECT_EQ(keys, (std::vector<int>{SDLK_LEFT, SDLK_LEFT})) << "held";
+  SDL_JoystickSetVirtualButton(stick, kLeft, 0);
+  pump();
+
+  // Held as long and let go, all before a frame looks: the repeat came before the release.
+  keys.clear();
+  SDL_JoystickSetVirtualButton(stick, kLeft, 1);
+  SDL_PumpEvents();
+  wait(500);
+  SDL_JoystickSetVirtualButton(stick, kLeft, 0);
+  SDL_PumpEvents();
+  pump();
+  EXPECT_EQ(keys, (std::vector<int>{SDLK_LEFT, SDLK_LEFT})) << "held and let go";
+}
+
 TEST_F(VirtualPad, AButtonEndsTheFrameLoopsWait) {
   attach();
   pads.openPresent();
-  pump(0);
+  pump();
   std::thread presser([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1);
@@ -237,7 +278,7 @@ TEST_F(VirtualPad, AButtonEndsTheFrameLoopsWait) {
   const bool woken = app::waitForEventUntil(now() + 30, now);
   presser.join();
   EXPECT_TRUE(woken);
-  EXPECT_TRUE(pump(1));
+  EXPECT_TRUE(pump());
   EXPECT_EQ(keys, std::vector<int>{SDLK_ESCAPE});
 }
 
