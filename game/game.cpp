@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ui/ctx.h"
+#include "ui/focus.h"
 #include "game/log.h"
 #include "game/sound.h"
 #include "screens/screens.h"
@@ -94,6 +95,9 @@ void Game::update(Ctx& ctx) {
     if (ctx.in.released) ctx.clickTaken = true;
   }
   if (showing) ctx.clickTaken = true;
+  // The keys that end a demonstration do nothing else, neither do they move a focus.
+  focusBegin(ctx, !showing);
+  boardFocused = false;
   layout(ctx);
   if (resumePending) {
     // On the first frame, when the window's size is known to lay the saved board out.
@@ -114,7 +118,10 @@ void Game::update(Ctx& ctx) {
 
   if (screen == Won) fireworks.update(ctx.dt, ctx.width, ctx.height);
   if (screen == Playing) {
-    if (!paused && !attract) handlePlayingInput(ctx);
+    if (!paused && !attract) {
+      handleBoardKeys(ctx);
+      handlePlayingInput(ctx);
+    }
     updatePlaying(ctx);
   }
 
@@ -137,6 +144,14 @@ void Game::update(Ctx& ctx) {
     if (ctx.in.pressed && (ctx.in.mouseDown || !ctx.in.released)) releaseOwed = true;
   }
   if (screen == Ready && (ctx.in.pressed || ctx.in.released || anyKey)) idleTime = 0;
+  // A new screen, the pause coming or going, or the demonstration: the focus starts over at the
+  // first stop (the menu's NEW GAME, the level's board, the pause's way back into play).
+  const int layer = static_cast<int>(screen) * 4 + (paused ? 2 : 0) + (attract ? 1 : 0);
+  if (layer != focusLayer) {
+    focusLayer = layer;
+    ctx.focus.resetTo(0);
+  }
+  focusEnd(ctx);
   saveSettledLevel();
 }
 
@@ -149,6 +164,8 @@ void Game::handleKeys(Ctx& ctx) {
       case Playing:
         if (attract)
           leaveAttract();
+        else if (heldId >= 0)
+          returnHeldStone();  // the hand is emptied first; only the next Escape pauses
         else
           togglePause();
         break;

@@ -79,6 +79,12 @@ struct Game {
   int pressedId = -1;
   bool pressActive = false;
 
+  // [SECTION] Keyboard play
+  int cursorRow = 0, cursorCol = 0;  // the board cursor's cell
+  bool heldByKeys = false;   // the stone in the hand follows the cursor, not the pointer
+  bool boardFocused = false;  // this frame the board holds the keyboard focus
+  int focusLayer = -1;        // screen, pause and demonstration as the focus last saw them
+
   // [SECTION] Level state
   bool paused = false;
   bool movePending = false;  // matches are looked for once nothing animates
@@ -166,8 +172,30 @@ struct Game {
   // [SECTION] Playing input (input.cpp)
   void handlePlayingInput(Ctx& ctx);
   void pickUpStone(mi::Stone* stone, double x, double y);
+  // Takes the top stone of the pile on (row, col) into the hand, held at (x, y); false if none lies there.
+  bool pickUpFromStack(int row, int col, double x, double y);
   void dropHeldStone();
+  // The stone in the hand goes back where it was taken from, as a drop that finds no place.
+  void returnHeldStone();
+  void turnHeldStone();
+  // What a click on a board stone does: put out its fuse while the water aims, else turn it.
+  void clickStone(mi::Stone* stone);
   void rotateInPlace(mi::Stone* stone);
+  // Picking up waits while stones animate or dissolve.
+  bool boardBusy() const;
+
+  // [SECTION] Keyboard play (keys.cpp)
+  // The board as the level's first focus stop: the cursor, picking, dropping, turning, the stack.
+  void handleBoardKeys(Ctx& ctx);
+  void moveCursor(int dRow, int dCol);
+  // Screen centre of the cursor's cell.
+  double cursorX() const;
+  double cursorY() const;
+  // The stone in the hand passes from the pointer to the cursor, keeping its place on the screen.
+  void holdByKeys();
+  // A stone the keys hold hangs at the cursor, wherever the board has scrolled to.
+  void followCursor();
+  void centreCursor();
 
   // [SECTION] Play update (play.cpp)
   void updatePlaying(Ctx& ctx);

@@ -1,4 +1,5 @@
-// Playing input: taking, dragging, dropping and turning stones with the mouse, and scrolling.
+// Playing input: taking, dragging, dropping and turning stones with the mouse, and scrolling; the
+// hand's actions that the keys share.
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +30,7 @@ void Game::pickUpStone(mi::Stone* stone, double x, double y) {
   }
   board.saveSnapshot();
   heldFromStack = false;
+  heldByKeys = false;
   heldId = stone->id;
   heldOrigRow = stone->row;
   heldOrigCol = stone->col;
@@ -56,7 +58,16 @@ void Game::dropHeldStone() {
     heldFromStack = false;
     board.activeStoneId = stone->id;
     movePending = true;
-  } else if (heldFromStack) {
+  } else {
+    returnHeldStone();
+  }
+  heldId = -1;
+}
+
+void Game::returnHeldStone() {
+  mi::Stone* stone = heldId < 0 ? nullptr : board.byId(heldId);
+  if (!stone) return;
+  if (heldFromStack) {
     board.pushToStack(stone);
     heldFromStack = false;
   } else {
@@ -67,6 +78,50 @@ void Game::dropHeldStone() {
   }
   heldId = -1;
 }
+
+void Game::turnHeldStone() {
+  mi::Stone* stone = heldId < 0 ? nullptr : board.byId(heldId);
+  if (!stone) return;
+  stone->rotation = (stone->rotation + 1) % 4;
+  sound::play(audio::Sfx::Rotate);
+}
+
+bool Game::pickUpFromStack(int row, int col, double x, double y) {
+  const bool here = std::any_of(board.stack.begin(), board.stack.end(), [&](const std::unique_ptr<mi::Stone>& s) {
+    return s->row == row && s->col == col;
+  });
+  if (!here) return false;
+  // While the stone is still in the stack, so that an undo puts it back there.
+  board.saveSnapshot();
+  mi::Stone* s = board.takeFromStack(row, col);
+  heldFromStack = true;
+  heldByKeys = false;
+  heldId = s->id;
+  heldOrigRow = heldOrigCol = -1;
+  dragX = x;
+  dragY = y;
+  heldOrigRotation = s->rotation;
+  grabDX = grabDY = cell / 2;  // hangs centred on its first cell
+  sound::play(audio::Sfx::Pick);
+  return true;
+}
+
+void Game::clickStone(mi::Stone* stone) {
+  if (!stone) return;
+  if (waterAiming) {
+    if (stone->dynamite && stone->fuseLeft > 0) {
+      stone->dynamite = false;
+      stone->fuseLeft = 0;
+      sound::play(audio::Sfx::Drop);
+      if (counting()) ++tally.fusesPutOut;
+    }
+    waterAiming = false;
+  } else {
+    rotateInPlace(stone);
+  }
+}
+
+bool Game::boardBusy() const { return board.hasAnyAnimating() || !dissolving.empty(); }
 
 void Game::rotateInPlace(mi::Stone* stone) {
   if (!stone || mi::isAnimating(*stone)) return;
@@ -95,7 +150,14 @@ void Game::handlePlayingInput(Ctx& ctx) {
     clampScroll();
   }
 
-  if (mi::Stone* stone = heldId >= 0 ? board.byId(heldId) : nullptr) {
+  if (heldId >= 0 && board.byId(heldId)) {
+    if (heldByKeys && (in.mouseDX != 0 || in.mouseDY != 0 || in.pressed || in.released || in.rightPressed)) {
+      // The pointer takes over a stone the keys held: from here its press counts as the click's.
+      heldByKeys = false;
+      pressX = in.mouseX;
+      pressY = in.mouseY;
+    }
+    if (heldByKeys) return;
     dragX = in.mouseX;
     dragY = in.mouseY;
     if (boardScrolls) {
@@ -112,14 +174,12 @@ void Game::handlePlayingInput(Ctx& ctx) {
       }
     }
     if (in.rightPressed) {
-      stone->rotation = (stone->rotation + 1) % 4;
-      sound::play(audio::Sfx::Rotate);
+      turnHeldStone();
       ctx.clickTaken = true;
     }
     if (in.released) {
       if (pressDistance() < kClickCells * cell && heldFromStack) {
-        stone->rotation = (stone->rotation + 1) % 4;
-        sound::play(audio::Sfx::Rotate);
+        turnHeldStone();
         ctx.clickTaken = true;
       } else {
         dropHeldStone();
@@ -137,30 +197,11 @@ void Game::handlePlayingInput(Ctx& ctx) {
     pressX = in.mouseX;
     pressY = in.mouseY;
     const auto [row, col] = cellUnder(in.mouseX, in.mouseY);
-    if (board.hasAnyAnimating() || !dissolving.empty()) {
+    if (boardBusy()) {
       pressActive = false;
       return;
     }
-    if (!waterAiming) {
-      const bool stackHere = std::any_of(board.stack.begin(), board.stack.end(),
-                                         [&](const std::unique_ptr<mi::Stone>& s) {
-                                           return s->row == row && s->col == col;
-                                         });
-      if (stackHere) {
-        // While the stone is still in the stack, so that an undo puts it back there.
-        board.saveSnapshot();
-        mi::Stone* s = board.takeFromStack(row, col);
-        heldFromStack = true;
-        heldId = s->id;
-        heldOrigRow = heldOrigCol = -1;
-        dragX = in.mouseX;
-        dragY = in.mouseY;
-        heldOrigRotation = s->rotation;
-        grabDX = grabDY = cell / 2;  // hangs centred on its first cell
-        sound::play(audio::Sfx::Pick);
-        return;
-      }
-    }
+    if (!waterAiming && pickUpFromStack(row, col, in.mouseX, in.mouseY)) return;
     const mi::Stone* under = board.stoneAt(row, col);
     pressedId = under ? under->id : -1;
   }
@@ -189,19 +230,7 @@ void Game::handlePlayingInput(Ctx& ctx) {
 
   if (in.released && pressActive) {
     mi::Stone* pressed = pressedId >= 0 ? board.byId(pressedId) : nullptr;
-    if (pressed && !dragMoved && pressDistance() <= kClickCells * cell) {
-      if (waterAiming) {
-        if (pressed->dynamite && pressed->fuseLeft > 0) {
-          pressed->dynamite = false;
-          pressed->fuseLeft = 0;
-          sound::play(audio::Sfx::Drop);
-          if (counting()) ++tally.fusesPutOut;
-        }
-        waterAiming = false;
-      } else {
-        rotateInPlace(pressed);
-      }
-    }
+    if (pressed && !dragMoved && pressDistance() <= kClickCells * cell) clickStone(pressed);
     pressActive = false;
     pressedId = -1;
     dragMoved = panning = false;

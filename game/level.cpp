@@ -41,6 +41,7 @@ void Game::startLevel(int n) {
   mi::generate(board, count, level, rng);
   board.score = score;
   recomputeBoardGeometry();
+  centreCursor();
 
   const double total = std::max(30.0, 10.0 * static_cast<double>(board.stones.size() + board.stack.size()));
   timeLeft = timeTotal = total;

@@ -131,6 +131,7 @@ void Game::installSavedLevel(const store::SavedLevel& s) {
   fireworks.stop();
   heldId = pressedId = -1;
   heldFromStack = pressActive = dragMoved = panning = false;
+  centreCursor();
   attract = false;
   idleTime = 0;
   lostByTime = false;

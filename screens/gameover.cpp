@@ -8,6 +8,7 @@
 #include "i18n/i18n.h"
 #include "screens/screens.h"
 #include "ui/draw.h"
+#include "ui/focus.h"
 #include "ui/gpu.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
@@ -54,7 +55,7 @@ bool priceButton(ui::Ctx& ctx, const ui::Rect& rect, const std::string& label, i
       ui::drawTextCentered(cr, rect.x + rect.w / 2, cy, label, st);
     }
   }
-  return ctx.takeClick(rect);
+  return ui::clickable(ctx, rect);
 }
 
 // The title lines stand 0.11·H apart, and in a wide window their size reaches 0.13·H. Latin

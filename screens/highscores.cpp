@@ -81,16 +81,17 @@ void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive) {
   }
 
   if (!interactive) return;
+  // BACK first, as the page is read: the keys come to it before the button on its right.
+  if (ui::backButton(ctx)) {
+    game.screen = ui::Game::Ready;
+    return;
+  }
   // Beside BACK, so the page keeps its table and the menu its buttons.
   ui::ButtonStyle more;
   more.fill = 0x1565c0;
   more.border = 0x42a5f5;
   more.fontSize = 5;
-  if (ui::button(ctx, statisticsButtonRect(ctx), i18n::tr("statistics.title"), more)) {
-    openStatistics(game);
-    return;
-  }
-  if (ui::backButton(ctx)) game.screen = ui::Game::Ready;
+  if (ui::button(ctx, statisticsButtonRect(ctx), i18n::tr("statistics.title"), more)) openStatistics(game);
 }
 
 }  // namespace screens

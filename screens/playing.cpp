@@ -20,6 +20,7 @@
 #include "i18n/i18n.h"
 #include "screens/screens.h"
 #include "ui/draw.h"
+#include "ui/focus.h"
 #include "ui/gpu.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
@@ -399,11 +400,30 @@ void drawPauseOverlay(ui::Game& game, ui::Ctx& ctx, double u) {
   st.border = 0xd32f2f;
   st.text = 0xffffff;
   st.fontSize = 5.5;
+  // For the keys the way back into play is the title and its line, the first stop, so that Return
+  // on a fresh pause goes on playing and never quits by surprise.
+  const bool resumeFocused = ui::focusStop(ctx, {(W - 90 * u) / 2, 0.4 * H - 9 * u, 90 * u, 0.08 * H + 13 * u});
   if (ui::button(ctx, {(W - 60 * u) / 2, 0.58 * H, 60 * u, 14 * u}, i18n::tr("pause.quit"), st)) {
     game.backToMenu();
-  } else if (ctx.takeAnyClick()) {
+  } else if (ui::focusActivated(ctx, resumeFocused) || ctx.takeAnyClick()) {
     game.togglePause();
   }
+}
+
+// The board cursor: a frame around one cell while the board has the keyboard's focus, over the
+// stone in the hand so that it shows where a drop aims.
+void drawBoardCursor(const ui::Game& game, ui::Ctx& ctx, double u) {
+  if (!game.boardFocused || !ctx.focus.shown || game.cell <= 0) return;
+  const double c = game.cell;
+  const ui::Rect r{game.boardX + game.cursorCol * c, game.boardY + game.cursorRow * c, c, c};
+  cairo_t* cr = ctx.cr;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, game.boardTop(), ctx.width, ctx.height - game.boardTop());
+  cairo_clip(cr);
+  ui::strokeRoundedRect(cr, r, 0.12 * c, 2.6 * u, 0x000000, 0.6);
+  ui::strokeRoundedRect(cr, r, 0.12 * c, 1.2 * u, 0xffeb3b, 1);
+  cairo_restore(cr);
 }
 
 }  // namespace
@@ -461,6 +481,7 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
     ui::shadowText(cr, W / 2, 0.96 * H, i18n::tr("demo.tapToPlay"), 5 * u, 0xffd700, a, true);
   }
   drawHeldStone(game, ctx, u);
+  drawBoardCursor(game, ctx, u);
 }
 
 //-----------------------------------------------------------------------------
@@ -582,7 +603,7 @@ void drawPauseButton(ui::Game& game, ui::Ctx& ctx, double u) {
   ui::fillRoundedRect(cr, r, 2 * u, 0xffffff, 0.27);
   ui::fillRoundedRect(cr, {r.x + 0.25 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, 0.78);
   ui::fillRoundedRect(cr, {r.x + 0.55 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, 0.78);
-  if (ctx.takeClick(r)) game.togglePause();
+  if (ui::clickable(ctx, r)) game.togglePause();
 }
 
 }  // namespace

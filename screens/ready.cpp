@@ -12,6 +12,7 @@
 #include "screens/screens.h"
 #include "store/storage.h"
 #include "ui/draw.h"
+#include "ui/focus.h"
 #include "ui/gpu.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
@@ -355,7 +356,7 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
   const double gx = W - g - 8 * u, gy = 8 * u + g;
   const ui::Rect gearRect{gx - 1.8 * g, gy - 1.8 * g, 3.6 * g, 3.6 * g};
   ui::drawGear(ctx.cr, gx, gy, g, ctx.hover(gearRect) ? 0xffffffu : 0xaaaaccu, 0x1a1a2e);
-  if (ctx.takeClick(gearRect)) {
+  if (ui::clickable(ctx, gearRect)) {
     game.openSettings();
     return;
   }

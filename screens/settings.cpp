@@ -13,6 +13,7 @@
 #include "screens/page.h"
 #include "screens/screens.h"
 #include "ui/draw.h"
+#include "ui/focus.h"
 #include "ui/widgets.h"
 
 namespace screens {
@@ -50,6 +51,7 @@ void volumeRow(ui::Game& game, ui::Ctx& ctx, const VolumeRow& row, double x0, do
   ui::drawText(ctx.cr, x0 + cw, textTop, std::to_string(volumePercent(current)) + "%",
                boldText(4.5 * u, 0xffd700, 2));
   const bool wasTaken = ctx.clickTaken;
+  const ui::FocusOff shownOnly(ctx, !live);
   const double v = ui::slider(ctx, {x0, y, cw, 5 * u}, current, row.fill, row.rim);
   if (!live) {
     ctx.clickTaken = wasTaken;
@@ -70,7 +72,8 @@ const std::string& currentLanguageName() {
 }
 
 // The open grid: a click on a language picks it, a click anywhere else closes the grid.
-void languageGrid(ui::Game& game, ui::Ctx& ctx, bool landscape, double buttonH) {
+// The focus goes back to the language box (box) when the grid closes.
+void languageGrid(ui::Game& game, ui::Ctx& ctx, bool landscape, double buttonH, const ui::Rect& box) {
   const double W = ctx.width, H = ctx.height;
   const double u = ui::unitOf(ctx);
   ui::dimBackground(ctx, 0x000000, 0.8);
@@ -101,10 +104,22 @@ void languageGrid(ui::Game& game, ui::Ctx& ctx, bool landscape, double buttonH) 
       game.settings.language = code;
       game.persistSettings();
       g_langPickerOpen = false;
+      ctx.focus.resetTo(box);
       return;
     }
   }
-  if (ctx.takeAnyClick()) g_langPickerOpen = false;
+  if (ctx.takeAnyClick()) {
+    g_langPickerOpen = false;
+    ctx.focus.resetTo(box);
+  }
+}
+
+// The place of the current language in the grid, where the focus starts when it opens.
+int currentLanguagePlace() {
+  const std::vector<i18n::Language>& langs = i18n::languages();
+  for (size_t k = 0; k < langs.size(); ++k)
+    if (langs[k].code == i18n::currentLanguage()) return static_cast<int>(k);
+  return 0;
 }
 
 }  // namespace
@@ -169,11 +184,12 @@ void drawSettings(ui::Game& game, ui::Ctx& ctx) {
   ui::drawText(cr, x0 + cw - 4 * u, textTop, g_langPickerOpen ? "\u25b2" : "\u25bc", arrow);
 
   if (g_langPickerOpen) {
-    languageGrid(game, ctx, landscape, titleSize);
+    languageGrid(game, ctx, landscape, titleSize, box);
     return;
   }
-  if (ctx.takeClick(box)) {
+  if (ui::clickable(ctx, box)) {
     g_langPickerOpen = true;
+    ctx.focus.resetTo(currentLanguagePlace());
     return;
   }
 

@@ -18,6 +18,7 @@
 #include "screens/screens.h"
 #include "store/stats.h"
 #include "ui/draw.h"
+#include "ui/focus.h"
 #include "ui/widgets.h"
 
 namespace screens {
@@ -254,6 +255,11 @@ void drawLevels(ui::Ctx& ctx, const store::Stats& s, const Column& c, double top
 
 // [SECTION] The page and its RESET question
 
+ui::Rect resetButtonRect(const ui::Ctx& ctx) {
+  const double u = ui::unitOf(ctx);
+  return {ctx.width / 2 - 24 * u - 40 * u, ctx.height - 20 * u, 40 * u, 12 * u};
+}
+
 // The question over the dimmed page: CLEAR empties the statistics, CANCEL or a click elsewhere
 // keeps them.
 void drawQuestion(ui::Game& game, ui::Ctx& ctx, double u) {
@@ -281,6 +287,7 @@ void drawQuestion(ui::Game& game, ui::Ctx& ctx, double u) {
     game.resetStats();
     g_asking = false;
     g_page = 0;
+    ctx.focus.resetTo(resetButtonRect(ctx));
     return;
   }
   ui::ButtonStyle cancel;
@@ -288,8 +295,10 @@ void drawQuestion(ui::Game& game, ui::Ctx& ctx, double u) {
   cancel.border = 0x4caf50;
   cancel.fontSize = 5;
   if (ui::button(ctx, {box.x + bw - 6 * u - w, y, w, h}, i18n::tr("statistics.resetNo"), cancel) ||
-      ctx.takeAnyClick())
+      ctx.takeAnyClick()) {
     g_asking = false;
+    ctx.focus.resetTo(resetButtonRect(ctx));
+  }
 }
 
 }  // namespace
@@ -330,8 +339,9 @@ void drawStatistics(ui::Game& game, ui::Ctx& ctx) {
   reset.fill = 0xc62828;
   reset.border = 0xef5350;
   reset.fontSize = 5;
-  if (ui::button(ctx, {W / 2 - 24 * u - 40 * u, H - 20 * u, 40 * u, 12 * u}, i18n::tr("statistics.reset"), reset)) {
+  if (ui::button(ctx, resetButtonRect(ctx), i18n::tr("statistics.reset"), reset)) {
     g_asking = true;
+    ctx.focus.resetTo(1);  // CANCEL: Return alone must not empty the statistics
     return;
   }
   if (ui::backButton(ctx)) game.screen = ui::Game::Highscores;

@@ -5,18 +5,10 @@
 
 #include <vector>
 
+#include "ui/focus.h"
+#include "ui/rect.h"
+
 namespace ui {
-
-// Rectangle of every hit test, in logical pixels. Left and top edges are inside, right and bottom
-// edges outside, so adjacent rectangles never both contain a point.
-struct Rect {
-  double x = 0, y = 0, w = 0, h = 0;
-
-  bool contains(double px, double py) const {
-    // Written so that a NaN coordinate fails every comparison and is never inside.
-    return px >= x && px < x + w && py >= y && py < y + h;
-  }
-};
 
 // Input that arrived since the previous frame. Reset to all zero, false and empty every frame.
 struct Input {
@@ -45,6 +37,8 @@ struct Ctx {
   // flicker). The frame loop may space out frames that change little, so a small animation must
   // say so to keep the full rate. Reset every frame.
   bool animating = false;
+  // The screen's keyboard focus: kept from frame to frame, its stops gathered anew each frame.
+  Focus focus;
 
   bool hover(const Rect& r) const;
   // The first taker of a frame wins; later takers see false.

@@ -47,7 +47,7 @@ bool button(Ctx& ctx, const Rect& rect, const std::string& label, const ButtonSt
     drawTextCentered(cr, cx, cy, label, st);
   }
   if (style.disabled) return false;
-  return ctx.takeClick(rect);
+  return clickable(ctx, rect);
 }
 
 bool costButton(Ctx& ctx, const Rect& rect, const std::string& label, int cost, bool enabled,
@@ -79,21 +79,38 @@ bool costButton(Ctx& ctx, const Rect& rect, const std::string& label, int cost, 
   drawText(cr, x0, cy - hl / 2, label, labelSt);
   if (showCoin) drawCoin(cr, x0 + wl + k + 1.5 * u, cy, k);
   drawText(cr, x0 + wl + 2 * k + 3 * u, cy - hp / 2, price, priceSt);
-  return ctx.takeClick(rect);
+  return clickable(ctx, rect);
 }
 
 double slider(Ctx& ctx, const Rect& rect, double value, unsigned fillColour, unsigned rimColour) {
   cairo_t* cr = ctx.cr;
   const double u = unitOf(ctx);
+  const double g = 4.5 * u;
+  const Rect grab{rect.x - g, rect.y - g, rect.w + 2 * g, rect.h + 2 * g};
+  const double ky = rect.y + rect.h / 2;
+  auto knob = [&](double v) { return Rect{rect.x + std::clamp(v, 0.0, 1.0) * rect.w - g, ky - g, 2 * g, 2 * g}; };
+
+  // The ring goes round the knob, which leaves the captions above and below the track alone; a
+  // key's step shows in the frame of the key, as a drag's does.
+  double shown = value;
+  if (focusStop(ctx, grab, knob(value), g)) {
+    focusClaim(ctx, DirLeft | DirRight);
+    Focus& f = ctx.focus;
+    if (f.listening && !f.revealing)
+      for (int code : ctx.in.keys) {
+        if (code == key::kRight) shown = sliderStep(shown, +1);
+        if (code == key::kLeft) shown = sliderStep(shown, -1);
+      }
+    f.stops.back().ring = knob(shown);
+  }
+
   fillRoundedRect(cr, rect, rect.h / 2, 0x333344, 1);
-  const double v = std::clamp(value, 0.0, 1.0);
+  const double v = std::clamp(shown, 0.0, 1.0);
   if (v > 0) fillRoundedRect(cr, {rect.x, rect.y, v * rect.w, rect.h}, rect.h / 2, fillColour, 1);
-  const double kx = rect.x + v * rect.w, ky = rect.y + rect.h / 2;
+  const double kx = rect.x + v * rect.w;
   fillCircle(cr, kx, ky, 4.5 * u, 0xffffff, 1);
   strokeCircle(cr, kx, ky, 4.5 * u, 1.5 * u, rimColour, 1);
 
-  const double g = 4.5 * u;
-  const Rect grab{rect.x - g, rect.y - g, rect.w + 2 * g, rect.h + 2 * g};
   // A press counts as much as a held button: a touchpad tap brings press and release in one
   // frame, and the button is up again when the frame looks at it.
   const bool down = ctx.in.mouseDown || ctx.in.pressed;
@@ -102,7 +119,16 @@ double slider(Ctx& ctx, const Rect& rect, double value, unsigned fillColour, uns
     ctx.clickTaken = true;
     return std::clamp((ctx.in.mouseX - rect.x) / rect.w, 0.0, 1.0);
   }
-  return value;
+  return shown;
+}
+
+double sliderStep(double value, int steps) {
+  // From a value between two marks the first step goes to the mark beside it, so the keys always
+  // land on whole twentieths; the nudge keeps a stored 0.35 on its mark.
+  const double marks = 20;
+  const double at = std::clamp(value, 0.0, 1.0) * marks;
+  const double mark = steps > 0 ? std::floor(at + 1e-6) + steps : std::ceil(at - 1e-6) + steps;
+  return std::clamp(mark / marks, 0.0, 1.0);
 }
 
 bool backButton(Ctx& ctx) {

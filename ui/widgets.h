@@ -26,8 +26,11 @@ inline double unitOf(const Ctx& ctx) {
   return (ctx.width < ctx.height ? ctx.width : ctx.height) / 160.0;
 }
 
+// Every widget that reports a click is a focus stop (ui/focus.h) as well: while it holds the
+// focus, Return reports as a click does.
+
 // Draws the button and returns true when this frame's click falls on it. The hit test uses the
-// unrotated rectangle.
+// unrotated rectangle. A disabled button is no focus stop.
 bool button(Ctx& ctx, const Rect& rect, const std::string& label, const ButtonStyle& style);
 
 // Label, optional coin and price, centred as a group. Reports its click even when not enabled:
@@ -35,8 +38,11 @@ bool button(Ctx& ctx, const Rect& rect, const std::string& label, const ButtonSt
 bool costButton(Ctx& ctx, const Rect& rect, const std::string& label, int cost, bool enabled,
                 unsigned colour, double fontSize, bool showCoin);
 
-// A horizontal slider; returns the new value in 0..1 while it is being dragged, else value.
+// A horizontal slider; returns the new value in 0..1 while it is being dragged or, with the
+// focus, moved by Left and Right, else value.
 double slider(Ctx& ctx, const Rect& rect, double value, unsigned fillColour, unsigned rimColour);
+// value moved by `steps` marks of 5 %, within 0..1: a key's step of the slider.
+double sliderStep(double value, int steps);
 
 // The common back button at the bottom centre of a page.
 bool backButton(Ctx& ctx);

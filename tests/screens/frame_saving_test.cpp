@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio.h"
 #include "screens/settings.h"
 #include "store/storage.h"
 #include "tests/screens/screen_frame.h"
+#include "ui/focus.h"
 #include "ui/gpu.h"
 
 namespace screentest {
@@ -205,6 +207,38 @@ TEST_F(FrameSaving, FirstFramesAfterAResize) {
   // The picture size changes in the middle: both runs resize at the same frame.
   const Played saving = expectSamePictures(resized);
   EXPECT_GT(saving.pictures.size(), 40u);
+}
+
+TEST_F(FrameSaving, TheFocusRingAndTheBoardCursorMovingAndStandingStill) {
+  const Scenario settings{"settings by keys",
+                          [this] {
+                            // The volume is the mixer's, not the controller's: both runs start from it.
+                            audio::setMusicVolume(0.5);
+                            game->screen = ui::Game::Settings;
+                          },
+                          [](int i) {
+                            for (auto [at, code] : {std::pair{5, ui::key::kTab}, {10, ui::key::kRight},
+                                                    {15, ui::key::kDown}, {20, ui::key::kDown}})
+                              if (i == at) return key(code);
+                            return pointer(3, 3);
+                          },
+                          40};
+  const Played still = expectSamePictures(settings);
+  EXPECT_GT(still.skipped + still.partial, 20);
+  const Scenario level{"playing by keys",
+                       [this] {
+                         frame();
+                         game->startLevel(3);
+                       },
+                       [](int i) {
+                         for (auto [at, code] : {std::pair{80, ui::key::kDown}, {85, ui::key::kReturn},
+                                                 {90, ui::key::kLeft}, {95, 'e'}, {100, ui::key::kReturn},
+                                                 {110, 's'}, {115, ui::key::kDown}})
+                           if (i == at) return key(code);
+                         return pointer(3, 3);
+                       },
+                       140};
+  expectSamePictures(level);
 }
 
 }  // namespace

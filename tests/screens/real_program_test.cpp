@@ -252,3 +252,61 @@ TEST_F(RealProgram, ALevelEndedBySigtermComesBackPausedWithTheSameStones) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keyboard alone: Return on the fresh menu starts level 1, and the arrows and Return carry its
+// first stone to a free place, which the level's file holds after SIGTERM.
+TEST_F(RealProgram, ReturnStartsLevelOneAndTheKeysMoveAStone) {
+  auto game = start();
+  id_ = waitForWindow();
+  ASSERT_FALSE(id_.empty()) << game->err();
+  apptest::shell("sleep 1");
+  LevelLog lv;
+  bool started = false;
+  for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+    x("key --window " + id_ + " Return");
+    started = apptest::waitUntil(5, [&] { return readLevelLog(game->err(), &lv); });
+  }
+  ASSERT_TRUE(started) << game->err();
+  EXPECT_NE(game->err().find("[mirelto] Level 1: "), std::string::npos) << game->err();
+  apptest::shell("sleep 3");  // the stones fly in
+
+  std::pair<int, int> target{-1, -1};
+  for (int r = lv.rows - 1; r >= 0 && target.first < 0; --r)
+    for (int c = lv.cols - 2; c >= 0 && target.first < 0; --c)
+      if (!lv.covered.count({r, c}) && !lv.covered.count({r, c + 1})) target = {r, c};
+  ASSERT_GE(target.first, 0) << "no free place on a " << lv.rows << "x" << lv.cols << " board";
+
+  // Home to the top left corner first: the cursor stops at the edges, wherever it started.
+  auto keys = [&](const std::string& name, int n) {
+    std::string list;
+    for (int i = 0; i < n; ++i) list += " " + name;
+    if (n > 0) x("key --window " + id_ + " --delay 60" + list);
+  };
+  keys("Up", lv.rows);
+  keys("Left", lv.cols);
+  keys("Down", lv.firstStone.first);
+  keys("Right", lv.firstStone.second);
+  keys("Return", 1);
+  const int dr = target.first - lv.firstStone.first, dc = target.second - lv.firstStone.second;
+  keys(dr > 0 ? "Down" : "Up", std::abs(dr));
+  keys(dc > 0 ? "Right" : "Left", std::abs(dc));
+  keys("Return", 1);
+  apptest::shell("sleep 1");
+
+  game->signal(SIGTERM);
+  const int status = game->wait(20);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << game->err();
+  const std::string path = dataHome() + "/Mirelto/game.json";
+  const doc::Value saved = doc::parse(apptest::readFile(path));
+  const doc::Value& board = saved["board"];
+  EXPECT_EQ(board["moves"].number, 1) << apptest::readFile(path);
+  // The fit search may have laid it beside the target, as it does for the mouse; its old cell
+  // holds no stone's corner any more.
+  for (const doc::Value& s : board["stones"].items)
+    EXPECT_FALSE(s["row"].number == lv.firstStone.first && s["col"].number == lv.firstStone.second)
+        << apptest::readFile(path);
+}
+
+}  // namespace
