@@ -23,6 +23,7 @@
 #include "ui/ctx.h"
 #include "app/crash_handler.h"
 #include "app/display.h"
+#include "app/gamepad.h"
 #include "app/pacing.h"
 #include "app/version.h"
 #include "audio/audio.h"
@@ -161,6 +162,7 @@ struct Shell {
   bool mustPresent = true;  // the window's contents were lost or never drawn
   bool hadInput = false;    // this frame's events held input for the game
   app::CalmWatch calm;
+  app::Gamepads pads;
   app::FrameNews news;      // of the frame last drawn
   double lastSettingsSave = 0;
   bool running = true;
@@ -269,7 +271,16 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
         ctx.in.wheel += ev.wheel.y;
         break;
       case SDL_WINDOWEVENT:
+        // A pad lets go of its arrows with the focus, as the keyboard does.
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) sh.pads.letGo();
         handleWindowEvent(sh, ev.window);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        if (sh.pads.handle(ev, ctx.in.keys)) sh.hadInput = true;
         break;
       case SDL_KEYDOWN: {
         const SDL_Keycode key = ev.key.keysym.sym;
@@ -290,6 +301,8 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
         break;
     }
   }
+  // What a held arrow repeated since its pad's last event.
+  if (sh.pads.tick(ctx.in.keys)) sh.hadInput = true;
 }
 
 void sampleMouseAndKeys(Shell& sh, ui::Ctx& ctx) {
@@ -438,7 +451,9 @@ void paceFrame(Shell& sh) {
     const double wait = sh.pacer.afterFrame(now);
     if (!sh.calm.calm() && wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
-  app::waitForEventUntil(sh.calm.nextStart(sh.news, sh.prevFrameStart, sh.pacer.interval), nowSeconds);
+  // A held arrow's next repeat is due on time, calm or not.
+  const double start = sh.calm.nextStart(sh.news, sh.prevFrameStart, sh.pacer.interval);
+  app::waitForEventUntil(std::min(start, nowSeconds() + sh.pads.secondsToNextRepeat()), nowSeconds);
 }
 
 void printVideoLine(const SDL_RendererInfo& info) {
@@ -466,6 +481,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
+  // Pads are a convenience: a machine where they cannot start plays by mouse and keys.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "[gamepad] ohne Gamepads: %s\n", SDL_GetError());
   times.sdl = nowSeconds();
   createController();
   applyWindowOptions(argc, argv, settings());
@@ -509,6 +527,7 @@ int main(int argc, char** argv) {
   sh.pacer.interval = displayInterval(sh.window);
   // Without the renderer's word, assume no synchronisation: a needless wait costs less than a core.
   sh.pacer.start(nowSeconds(), haveInfo && (info.flags & SDL_RENDERER_PRESENTVSYNC));
+  sh.pads.openPresent();
 
   bool first = true;
   while (sh.running) {
@@ -524,6 +543,7 @@ int main(int argc, char** argv) {
   persistSettings();
   ui::Game::instance()->persistRunningLevel();
   stopServices();
+  sh.pads.closeAll();
   ui::gpuFrameImageDestroy(sh.frame);
   SDL_DestroyRenderer(sh.renderer);
   SDL_DestroyWindow(sh.window);
