@@ -289,6 +289,9 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
           persistSettings();
         } else if (key == SDLK_q && (ev.key.keysym.mod & KMOD_CTRL)) {
           sh.running = false;
+        } else if (ev.key.repeat && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+          // A held Return would press whatever the focus comes to next: the won screen's NEXT
+          // LEVEL, then the new level's first stone. Arrows and letters keep their repeats.
         } else {
           ctx.in.keys.push_back(key);
         }

@@ -309,4 +309,25 @@ TEST_F(RealProgram, ReturnStartsLevelOneAndTheKeysMoveAStone) {
         << apptest::readFile(path);
 }
 
+// A held Return presses once. With a checkpoint reached, Return on the fresh menu opens the
+// trophies page, whose first button starts a level: the key's repeats must not go on to press it.
+TEST_F(RealProgram, AHeldReturnPressesOnce) {
+  apptest::writeFile(dataHome() + "/Mirelto/progress.json", R"({"maxLevel":12})");
+  auto game = start();
+  id_ = waitForWindow();
+  ASSERT_FALSE(id_.empty()) << game->err();
+  apptest::shell("sleep 1");
+  x("keydown --window " + id_ + " Return");
+  apptest::shell("sleep 1.5");  // the X server repeats a held key after 660 ms, 25 times a second
+  x("keyup --window " + id_ + " Return");
+  apptest::shell("sleep 0.5");
+  EXPECT_EQ(game->err().find("] Level "), std::string::npos) << game->err();
+  // The page is open and its first button has the focus: one more press starts the level.
+  LevelLog lv;
+  x("key --window " + id_ + " Return");
+  EXPECT_TRUE(apptest::waitUntil(5, [&] { return readLevelLog(game->err(), &lv); })) << game->err();
+  game->signal(SIGTERM);
+  game->wait(20);
+}
+
 }  // namespace
