@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -72,15 +73,17 @@ void stopServices() {
 
 // [SECTION] Signals and clock
 
-volatile sig_atomic_t g_terminate = 0;
+// Set by the first termination signal. Signals reach whichever thread takes them, so two of them
+// can run their handlers at the same moment: the exchange lets exactly one of them be the first.
+std::atomic<int> g_terminate{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler needs a lock-free flag");
 
 void onTerminationSignal(int sig) {
-  if (g_terminate) {
+  if (g_terminate.exchange(1) != 0) {
     // The player (or the session) insists: no second orderly shutdown.
     audio::silenceFromSignal();
     _Exit(128 + sig);
   }
-  g_terminate = 1;
 }
 
 void installTerminationHandlers() {

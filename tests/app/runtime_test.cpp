@@ -101,7 +101,6 @@ TEST(Signals, EndOrderlyOnEveryScreenSecondOneAtOnceFatalOneWithReport) {
     std::remove(s.settingsPath().c_str());
     if (c.second) {
       // Both arrive while the game is stopped, so the first cannot finish before the second.
-      // Pending signals are delivered lowest number first: the second has the higher number.
       s.game().signal(SIGSTOP);
       s.game().signal(c.sig);
       s.game().signal(c.second);
@@ -121,7 +120,14 @@ TEST(Signals, EndOrderlyOnEveryScreenSecondOneAtOnceFatalOneWithReport) {
       continue;
     }
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << err;
-    EXPECT_EQ(WEXITSTATUS(status), c.second ? 128 + c.second : 0) << err;
+    if (c.second) {
+      // Each signal goes to whichever of the game's threads takes it, so the two handlers may run
+      // in either order; whichever runs second ends the game at once with its own number.
+      EXPECT_TRUE(WEXITSTATUS(status) == 128 + c.sig || WEXITSTATUS(status) == 128 + c.second)
+          << WEXITSTATUS(status) << "\n" << err;
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    }
     EXPECT_EQ(apptest::sanitizerReport(err), "");
     if (!c.second) {
       const doc::Value saved = doc::parse(apptest::readFile(s.settingsPath()));
