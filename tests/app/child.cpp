@@ -135,4 +135,31 @@ std::string shell(const std::string& command) {
   return result;
 }
 
+std::vector<std::string> linesOf(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    if (text.compare(at, prefix.size(), prefix) == 0) found.push_back(text.substr(at, nl - at));
+  return found;
+}
+
+std::string waitForLineOf(const Child& game, const std::string& prefix, size_t already, double timeout) {
+  std::string line;
+  waitUntil(timeout, [&] {
+    const std::vector<std::string> now = linesOf(game.err(), prefix);
+    if (now.size() > already) line = now.back();
+    return !line.empty();
+  });
+  return line;
+}
+
+std::vector<int> fpsOf(const std::vector<std::string>& stats, size_t skip) {
+  std::vector<int> fps;
+  for (size_t i = skip; i < stats.size(); ++i) {
+    int f = -1;
+    std::sscanf(stats[i].c_str(), "[stats] %d fps", &f);
+    fps.push_back(f);
+  }
+  return fps;
+}
+
 }  // namespace apptest

@@ -58,4 +58,12 @@ bool waitUntil(double timeoutSeconds, const std::function<bool()>& done);
 // Runs a shell command (for xdotool) and returns its standard output.
 std::string shell(const std::string& command);
 
+// Lines of `text` starting with prefix, in order.
+std::vector<std::string> linesOf(const std::string& text, const std::string& prefix);
+// Waits until the child's standard error holds more than `already` lines starting with prefix;
+// returns the newest, empty on timeout.
+std::string waitForLineOf(const Child& game, const std::string& prefix, size_t already, double timeout);
+// Presented frames per second of the [stats] lines after the first `skip` of them.
+std::vector<int> fpsOf(const std::vector<std::string>& stats, size_t skip);
+
 }  // namespace apptest

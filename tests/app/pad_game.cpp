@@ -57,22 +57,10 @@ bool PadGame::pad(const std::string& command) {
   return waitForLine("[probe] ", before, 15) == "[probe] erledigt: " + command;
 }
 
-std::vector<std::string> PadGame::lines(const std::string& prefix) const {
-  std::vector<std::string> found;
-  const std::string text = game_->err();
-  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-    if (text.compare(at, prefix.size(), prefix) == 0) found.push_back(text.substr(at, nl - at));
-  return found;
-}
+std::vector<std::string> PadGame::lines(const std::string& prefix) const { return linesOf(game_->err(), prefix); }
 
 std::string PadGame::waitForLine(const std::string& prefix, size_t already, double timeout) const {
-  std::string line;
-  waitUntil(timeout, [&] {
-    const std::vector<std::string> now = lines(prefix);
-    if (now.size() > already) line = now.back();
-    return !line.empty();
-  });
-  return line;
+  return waitForLineOf(*game_, prefix, already, timeout);
 }
 
 int PadGame::stop() {

@@ -20,6 +20,7 @@
 namespace {
 
 using apptest::FocusThief;
+using apptest::fpsOf;
 using apptest::GameSession;
 
 // Button centres of a 640x480 window (u = 3, landscape), after the menu's layout.
@@ -253,17 +254,6 @@ TEST(FramePacing, UnsyncedRendererHeldToTheRefreshRateAndTimeStillReal) {
 }
 
 // [SECTION] Frugal frames
-
-// Presented frames per second of the [stats] lines after the first `skip` of them.
-std::vector<int> fpsOf(const std::vector<std::string>& stats, size_t skip) {
-  std::vector<int> fps;
-  for (size_t i = skip; i < stats.size(); ++i) {
-    int f = -1;
-    std::sscanf(stats[i].c_str(), "[stats] %d fps", &f);
-    fps.push_back(f);
-  }
-  return fps;
-}
 
 // Starts level 1 and waits until its stones have flown in.
 void startLevelOne(GameSession& s) {

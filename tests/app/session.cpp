@@ -62,25 +62,12 @@ void GameSession::key(const std::string& keys) const {
 std::vector<std::string> GameSession::lines(const std::string& prefix) const { return linesOf(game_->err(), prefix); }
 
 std::string GameSession::waitForLine(const std::string& prefix, size_t already, double timeout) const {
-  std::string line;
-  waitUntil(timeout, [&] {
-    const std::vector<std::string> now = lines(prefix);
-    if (now.size() > already) line = now.back();
-    return !line.empty();
-  });
-  return line;
+  return waitForLineOf(*game_, prefix, already, timeout);
 }
 
 int GameSession::stop(double timeout) {
   game_->signal(SIGTERM);
   return game_->wait(timeout);
-}
-
-std::vector<std::string> linesOf(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-    if (text.compare(at, prefix.size(), prefix) == 0) found.push_back(text.substr(at, nl - at));
-  return found;
 }
 
 std::string sanitizerReport(const std::string& err) {

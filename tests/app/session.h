@@ -47,9 +47,6 @@ class GameSession {
   std::string window_;
 };
 
-// Lines of `text` starting with prefix, in order.
-std::vector<std::string> linesOf(const std::string& text, const std::string& prefix);
-
 // Text that a sanitizer or the crash reporter left on standard error, empty if none.
 std::string sanitizerReport(const std::string& err);
 

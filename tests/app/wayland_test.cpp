@@ -26,6 +26,7 @@ namespace {
 
 using apptest::Box;
 using apptest::Child;
+using apptest::fpsOf;
 
 const std::string kGame = MIRELTO_BINARY_DIR "/app/mirelto";
 
@@ -114,17 +115,6 @@ Size newestLogical(const WaylandGame& g) {
   Size s;
   if (!all.empty()) std::sscanf(all.back().c_str(), "[mirelto] Fenster %dx%d", &s.w, &s.h);
   return s;
-}
-
-// Presented frames per second of the [stats] lines after the first `skip` of them.
-std::vector<int> fpsOf(const std::vector<std::string>& stats, size_t skip) {
-  std::vector<int> fps;
-  for (size_t i = skip; i < stats.size(); ++i) {
-    int f = -1;
-    std::sscanf(stats[i].c_str(), "[stats] %d fps", &f);
-    fps.push_back(f);
-  }
-  return fps;
 }
 
 std::string allSizeLines(const WaylandGame& g) {

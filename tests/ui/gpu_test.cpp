@@ -393,9 +393,13 @@ void paintRings(cairo_t* cr, void* user) {
   }
 }
 
-std::vector<uint32_t> shown(FrameHarness& h, SDL_Texture* tex) {
+// Every pixel of a frame that shows the picture over the whole window, on a blue ground when
+// asked (so that what the picture leaves transparent shows too).
+std::vector<uint32_t> shown(FrameHarness& h, SDL_Texture* tex, double w = 64, double ht = 48,
+                            bool ground = false) {
   h.begin();
-  ui::gpuBlit(tex, 0, 0, 64, 48, 1);
+  if (ground) ui::gpuQuad(w / 2, ht / 2, w, ht, 0, 0x204080, 1);
+  ui::gpuBlit(tex, 0, 0, w, ht, 1);
   h.mustPresent();
   h.end();
   std::vector<uint32_t> px;
@@ -442,17 +446,7 @@ void paintCornerRings(cairo_t* cr, void* user) {
   paintRings(cr, user);
 }
 
-std::vector<uint32_t> composed(FrameHarness& h, SDL_Texture* tex) {
-  h.begin();
-  ui::gpuQuad(160, 120, 320, 240, 0, 0x204080, 1);
-  ui::gpuBlit(tex, 0, 0, 320, 240, 1);
-  h.mustPresent();
-  h.end();
-  std::vector<uint32_t> px;
-  for (int y = 0; y < h.deviceHeight(); ++y)
-    for (int x = 0; x < h.deviceWidth(); ++x) px.push_back(h.pixel(x, y));
-  return px;
-}
+std::vector<uint32_t> composed(FrameHarness& h, SDL_Texture* tex) { return shown(h, tex, 320, 240, true); }
 
 TEST(LargePictures, ShownOnlyWhereTheyHoldPixelsTheyComposeAsWhole) {
   FrameHarness h(320, 240);
