@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ui/ctx.h"
+#include "core/generator.h"
 #include "ui/focus.h"
 #include "game/log.h"
 #include "game/sound.h"
@@ -45,33 +46,61 @@ void Game::layout(const Ctx& ctx) {
 
 double Game::boardTop() const { return 32 * unit + hudH; }
 
-void Game::recomputeBoardGeometry() {
-  if (viewW <= 0 || viewH <= 0) return;
+namespace {
+
+// A board wider or taller than the view stays within reach of its edges.
+void clampPlace(double viewW, double viewH, double unit, double top, Game::BoardPlace& p) {
+  if (viewW >= p.w)
+    p.x = (viewW - p.w) / 2;
+  else
+    p.x = std::clamp(p.x, viewW - p.w - 2 * unit, 2 * unit);
+  if (p.scrolls) {
+    // A board only a little taller than the available height has its lowest position below
+    // top (the bottom margin is 4 units, the layout's 8); the lowest position then wins.
+    const double lowest = viewH - 4 * unit - p.h;
+    p.y = lowest > top ? lowest : std::clamp(p.y, lowest, top);
+  }
+}
+
+}  // namespace
+
+Game::BoardPlace Game::placeFor(int rows, int cols) const {
+  BoardPlace p;
+  if (viewW <= 0 || viewH <= 0) return p;
   const double m = std::min(viewW, viewH);
   const double top = boardTop();
   const double avail = viewH - top - 8 * unit;
-  const double fit = std::min(avail / std::max(board.rows, 1), viewW / std::max(board.cols, 1));
-  cell = fit < 0.06 * m ? 0.06 * m : std::min(fit, 0.2 * m);
-  boardW = board.cols * cell;
-  boardH = board.rows * cell;
-  boardX = (viewW - boardW) / 2;
-  boardScrolls = boardH > avail;
-  boardY = boardScrolls ? top : top + (avail - boardH) / 2;
-  clampScroll();
+  const double fit = std::min(avail / std::max(rows, 1), viewW / std::max(cols, 1));
+  p.cell = fit < 0.06 * m ? 0.06 * m : std::min(fit, 0.2 * m);
+  p.w = cols * p.cell;
+  p.h = rows * p.cell;
+  p.x = (viewW - p.w) / 2;
+  p.scrolls = p.h > avail;
+  p.y = p.scrolls ? top : top + (avail - p.h) / 2;
+  clampPlace(viewW, viewH, unit, top, p);
+  return p;
+}
+
+std::pair<int, int> Game::boardSizeFor(int level) const {
+  return mi::boardSizeFor(viewW, viewH, 0.06 * std::min(viewW, viewH), mi::stonesForLevel(level));
+}
+
+void Game::recomputeBoardGeometry() {
+  if (viewW <= 0 || viewH <= 0) return;
+  const BoardPlace p = placeFor(board.rows, board.cols);
+  cell = p.cell;
+  boardW = p.w;
+  boardH = p.h;
+  boardX = p.x;
+  boardY = p.y;
+  boardScrolls = p.scrolls;
 }
 
 void Game::clampScroll() {
-  if (viewW >= boardW)
-    boardX = (viewW - boardW) / 2;
-  else
-    boardX = std::clamp(boardX, viewW - boardW - 2 * unit, 2 * unit);
-  if (boardScrolls) {
-    // A board only a little taller than the available height has its lowest position below
-    // top (the bottom margin is 4 units, the layout's 8); the lowest position then wins.
-    const double top = boardTop();
-    const double lowest = viewH - 4 * unit - boardH;
-    boardY = lowest > top ? lowest : std::clamp(boardY, lowest, top);
-  }
+  BoardPlace p{boardX, boardY, boardW, boardH, cell, boardScrolls};
+  clampPlace(viewW, viewH, unit, boardTop(), p);
+  boardX = p.x;
+  boardY = p.y;
 }
 
 std::pair<int, int> Game::screenToGrid(double x, double y) const {

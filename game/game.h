@@ -142,6 +142,14 @@ struct Game {
   void layout(const Ctx& ctx);
   void recomputeBoardGeometry();
   void clampScroll();
+  // Where a board of rows × cols lies in this view when its level starts, and the rows and
+  // columns of level n's board here: the screen before a level draws its ground ahead with them.
+  struct BoardPlace {
+    double x = 0, y = 0, w = 0, h = 0, cell = 0;
+    bool scrolls = false;
+  };
+  BoardPlace placeFor(int rows, int cols) const;
+  std::pair<int, int> boardSizeFor(int level) const;
   std::pair<int, int> screenToGrid(double x, double y) const;  // the cell whose corner is nearest
   std::pair<int, int> cellUnder(double x, double y) const;
   void handleKeys(Ctx& ctx);

@@ -34,7 +34,7 @@ void Game::startLevel(int n) {
   dynamiteTimer = 10 + 15 * frand(rng);
 
   const int count = mi::stonesForLevel(level);
-  const auto [rows, cols] = mi::boardSizeFor(viewW, viewH, 0.06 * std::min(viewW, viewH), count);
+  const auto [rows, cols] = boardSizeFor(level);
   board.resize(rows, cols);
   // The generator starts from a cleared board; the points belong to the game, not the level.
   const int score = board.score;

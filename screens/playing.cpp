@@ -194,25 +194,28 @@ void prepareDecoration(const ui::Game& game, int level, double W, double H) {
 
 namespace {
 
-void drawDecor(const ui::Game& game, double W, double H, double u, double T) {
+// The ground of a level: its background colour and its decoration over the whole window.
+void drawGround(int level, double W, double H, double u, double T) {
+  ui::gpuQuad(W / 2, H / 2, W, H, 0, theme::kBackgrounds[theme::backgroundRow(level)], 1);
   // The key is rebuilt only when what it names changes, so a steady frame formats nothing.
   static std::string key;
   static int keyLevel = -1;
   static double keyW = -1, keyH = -1;
-  if (keyLevel != game.level || keyW != W || keyH != H) {
+  if (keyLevel != level || keyW != W || keyH != H) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "decor|%d|%.0f|%.0f", game.level, W, H);
+    std::snprintf(buf, sizeof buf, "decor|%d|%.0f|%.0f", level, W, H);
     key = buf;
-    keyLevel = game.level;
+    keyLevel = level;
     keyW = W;
     keyH = H;
   }
-  DecorParams params{game.level, W, H, u, T};
+  DecorParams params{level, W, H, u, T};
   const double s = ui::gpuScale();
   SDL_Texture* tex = ui::gpuTexture(key, static_cast<int>(std::lround(W * s)),
                                     static_cast<int>(std::lround(H * s)), paintDecor, &params);
   if (tex) ui::gpuBlit(tex, 0, 0, W, H, 1);
 }
+
 
 //-----------------------------------------------------------------------------
 // [SECTION] Board and stones
@@ -241,17 +244,13 @@ double vanishAlpha(const mi::Stone& stone) {
   return stone.vanishTime > 0 ? std::clamp(stone.vanishTime / 0.4, 0.0, 1.0) : 1.0;
 }
 
-void drawGrid(const ui::Game& game, double u) {
-  const mi::Board& b = game.board;
-  ui::gpuQuad(game.boardX + game.boardW / 2, game.boardY + game.boardH / 2, game.boardW + 4 * u,
-              game.boardH + 4 * u, 0, 0x16213e, 0.25);
+void drawGrid(const ui::Game::BoardPlace& p, int rows, int cols, double u) {
+  ui::gpuQuad(p.x + p.w / 2, p.y + p.h / 2, p.w + 4 * u, p.h + 4 * u, 0, 0x16213e, 0.25);
   const double t = std::max(1.0, 0.2 * u);
-  for (int i = 0; i <= b.rows; ++i)
-    ui::gpuQuad(game.boardX + game.boardW / 2, game.boardY + i * game.cell, game.boardW, t, 0,
-                0x2a5080, 0.8);
-  for (int j = 0; j <= b.cols; ++j)
-    ui::gpuQuad(game.boardX + j * game.cell, game.boardY + game.boardH / 2, t, game.boardH, 0,
-                0x2a5080, 0.8);
+  for (int i = 0; i <= rows; ++i)
+    ui::gpuQuad(p.x + p.w / 2, p.y + i * p.cell, p.w, t, 0, 0x2a5080, 0.8);
+  for (int j = 0; j <= cols; ++j)
+    ui::gpuQuad(p.x + j * p.cell, p.y + p.h / 2, t, p.h, 0, 0x2a5080, 0.8);
 }
 
 // Where the held stone would land: the very search its release runs, so the preview never
@@ -428,6 +427,35 @@ void drawBoardCursor(const ui::Game& game, ui::Ctx& ctx, double u) {
 
 }  // namespace
 
+void prepareLevelStart(const ui::Game& game, int level, double W, double H) {
+  prepareDecoration(game, level, W, H);
+  char key[64];
+  std::snprintf(key, sizeof key, "decor|%d|%.0f|%.0f", level, W, H);
+  const double s = ui::gpuScale();
+  // Only once the decoration is painted: asking for it earlier would wait for the painting.
+  if (!ui::gpuTextureReady(key, static_cast<int>(std::lround(W * s)),
+                           static_cast<int>(std::lround(H * s))))
+    return;
+  // The level's first frame opens with its ground, its clip and its empty grid, just as
+  // drawPlaying will issue them for the board the level will have.
+  struct Opening {
+    int level, rows, cols;
+    double W, H, u, T;
+    ui::Game::BoardPlace place;
+  };
+  const double u = std::min(W, H) / 160;
+  const auto [rows, cols] = game.boardSizeFor(level);
+  Opening opening{level, rows, cols, W, H, u, 32 * u + game.hudH, game.placeFor(rows, cols)};
+  ui::gpuPrepareBase(
+      [](void* user) {
+        const auto& o = *static_cast<const Opening*>(user);
+        drawGround(o.level, o.W, o.H, o.u, o.T);
+        ui::gpuClip(0, o.T, o.W, o.H - o.T);
+        drawGrid(o.place, o.rows, o.cols, o.u);
+      },
+      &opening);
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Playing screen
 //-----------------------------------------------------------------------------
@@ -438,8 +466,7 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   const double u = ui::unitOf(ctx);
   const double T = 32 * u + game.hudH;
 
-  ui::gpuQuad(W / 2, H / 2, W, H, 0, theme::kBackgrounds[theme::backgroundRow(game.level)], 1);
-  drawDecor(game, W, H, u, T);
+  drawGround(game.level, W, H, u, T);
 
   ui::gpuClip(0, T, W, H - T);
   cairo_save(cr);
@@ -447,7 +474,8 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   cairo_rectangle(cr, 0, T, W, H - T);
   cairo_clip(cr);
 
-  drawGrid(game, u);
+  drawGrid({game.boardX, game.boardY, game.boardW, game.boardH, game.cell, game.boardScrolls},
+           game.board.rows, game.board.cols, u);
   drawDropPreview(game);
   for (const mi::Obstacle& o : game.board.obstacles)
     ui::drawObstacle(cr, o, game.boardX + o.col * game.cell, game.boardY + o.row * game.cell,
@@ -607,6 +635,26 @@ void drawPauseButton(ui::Game& game, ui::Ctx& ctx, double u) {
 }
 
 }  // namespace
+
+void warmPlayingHud(ui::Game& game, const ui::Ctx& ctx) {
+  static double warmW = -1, warmH = -1;
+  if (ctx.width == warmW && ctx.height == warmH) return;
+  warmW = ctx.width;
+  warmH = ctx.height;
+  // Off the screen, with no input, so that nothing it draws can be clicked or focused.
+  const double s = ui::gpuScale(), u = ui::unitOf(ctx);
+  cairo_surface_t* scratch = cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(ctx.width * s)), static_cast<int>(std::ceil(50 * u * s)));
+  ui::Ctx warm;
+  warm.cr = cairo_create(scratch);
+  cairo_scale(warm.cr, s, s);
+  warm.width = ctx.width;
+  warm.height = ctx.height;
+  warm.time = ctx.time;
+  drawPlayingHud(game, warm);
+  cairo_destroy(warm.cr);
+  cairo_surface_destroy(scratch);
+}
 
 void drawPlayingHud(ui::Game& game, ui::Ctx& ctx) {
   const double u = ui::unitOf(ctx);

@@ -23,7 +23,7 @@ void drawWon(ui::Game& game, ui::Ctx& ctx) {
   const double t = ctx.time;
   const bool landscape = W > H;
   ctx.animating = true;  // the titles sway for as long as the screen shows
-  prepareDecoration(game, game.level + 1, W, H);
+  prepareLevelStart(game, game.level + 1, W, H);
 
   ui::gpuQuad(W / 2, H / 2, W, H, 0, theme::kBackgrounds[theme::backgroundRow(game.level)], 1);
   game.backdrop.draw(u);

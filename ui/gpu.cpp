@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <map>
 #include <memory>
@@ -41,6 +42,11 @@ constexpr int kTileW = 64, kTileH = 16;
 // takes the texture of an idle one of its size: making a texture of a window's size costs the
 // software renderer some 5 ms of zeroing, where refilling one costs 1.5.
 constexpr int64_t kLargePicture = 256 * 256;
+// A frame starts from a kept copy of its opening calls once these cost the software renderer at
+// least this many windows' worth of pixels (see callCost): less, and the copy saves nothing. A
+// base drawn ahead is drawn in this many bands, one per frame.
+constexpr double kBaseWorth = 0.5;
+constexpr int kBaseBands = 4;
 
 struct Entry {
   SDL_Texture* texture = nullptr;
@@ -156,11 +162,25 @@ struct Prepared {
   int w = 0, h = 0;
   std::vector<uint32_t> pixels;  // empty when the painting failed
   std::vector<SDL_Rect> ink;     // for a large picture, its parts that hold pixels
+  std::atomic<bool> done{false};  // the worker has finished
   std::thread worker;
 
   ~Prepared() {
     if (worker.joinable()) worker.join();
   }
+};
+
+// The window as the first calls of a frame leave it: the background, the decoration and the
+// board stay put while the stones fly in or a stone is dragged, and on a renderer that composes on
+// the processor, starting each frame from a copy of them is much cheaper than drawing them again.
+// Drawn ahead (for the next level's first frame), it is drawn a band per frame.
+struct Base {
+  SDL_Texture* texture = nullptr;
+  const FrameImage* frame = nullptr;  // the frame image it was made for, at that one's size
+  std::vector<Call> calls;
+  int rows = 0;             // rows drawn so far; usable once all are
+  int64_t retired = -1;     // the count of retired pictures when it was drawn
+  bool ahead = false;       // drawn for a coming frame: kept until a frame starts with it
 };
 
 struct Gpu {
@@ -185,6 +205,8 @@ struct Gpu {
   bool frameSaving = true;
   std::unique_ptr<Prepared> prepared;
   int64_t uploaded = 0;  // bytes of frame image sent to the renderer, ever
+  int64_t retired = 0;   // pictures destroyed or refilled, ever: calls naming an older one are stale
+  Base base;
 };
 
 Gpu& gpu() {
@@ -302,6 +324,7 @@ void upload(SDL_Texture* tex, cairo_surface_t* surface, bool premultipliedMode) 
 
 void destroyWhite(Gpu& g) {
   if (g.white) SDL_DestroyTexture(g.white);
+  g.retired += 1;
   g.white = nullptr;
   g.whiteFor = nullptr;
 }
@@ -326,6 +349,7 @@ double clamp01(double a) { return a < 0 ? 0 : a > 1 ? 1 : a; }
 
 // A texture this frame's calls name must live until they are replayed.
 void destroyTexture(Gpu& g, SDL_Texture* tex, int64_t lastUse) {
+  g.retired += 1;
   if (lastUse == g.frame)
     g.doomed.push_back(tex);
   else
@@ -368,12 +392,24 @@ Call copyCall(const Gpu& g, SDL_Texture* tex, double alpha) {
 
 std::array<int, 4> rectOf(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
-// Issues the calls; within `region` only, when given (the calls' own clips are cut to it, and
-// what a cut leaves empty is skipped).
-void replay(SDL_Renderer* renderer, const std::vector<Call>& calls, const SDL_Rect* region) {
+// Issues calls [from, to), starting with the clip the calls before them left; within `region`
+// only, when given (the calls' own clips are cut to it, and what a cut leaves empty is skipped).
+void replay(SDL_Renderer* renderer, const std::vector<Call>& calls, size_t from, size_t to,
+            const SDL_Rect* region) {
   SDL_RenderSetClipRect(renderer, region);
   bool culled = false;
-  for (const Call& c : calls) {
+  for (size_t i = from; i-- > 0;) {
+    const Call& c = calls[i];
+    if (c.kind == Call::Unclip) break;
+    if (c.kind != Call::Clip) continue;
+    const SDL_Rect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+    SDL_Rect cut = dst;
+    culled = region && !SDL_IntersectRect(&dst, region, &cut);
+    if (!culled) SDL_RenderSetClipRect(renderer, &cut);
+    break;
+  }
+  for (size_t i = from; i < to; ++i) {
+    const Call& c = calls[i];
     const SDL_Rect dst{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
     const SDL_Rect src{c.src[0], c.src[1], c.src[2], c.src[3]};
     if (culled && c.kind != Call::Clip && c.kind != Call::Unclip) continue;
@@ -541,6 +577,9 @@ void gpuInit(SDL_Renderer* renderer) {
 void gpuShutdown() {
   Gpu& g = gpu();
   g.prepared.reset();
+  if (g.base.texture) SDL_DestroyTexture(g.base.texture);
+  g.base = Base{};
+  g.retired += 1;
   g.calls.clear();
   g.shownCalls.clear();
   destroyDoomed(g);
@@ -588,6 +627,7 @@ SDL_Texture* takeIdleTexture(Gpu& g, int w, int h) {
     const Entry& e = it->second;
     if (e.w != w || e.h != h || e.lastUse >= g.frame - 1) continue;
     SDL_Texture* tex = e.texture;
+    g.retired += 1;
     dropTilts(g, tex);
     g.inks.erase(tex);
     g.bytes -= pictureBytes(w, h);
@@ -645,6 +685,13 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
   return tex;
 }
 
+bool gpuTextureReady(const std::string& key, int w, int h) {
+  const Gpu& g = gpu();
+  auto it = g.cache.find(key);
+  if (it != g.cache.end()) return it->second.w == w && it->second.h == h;
+  return preparedFor(g, key, w, h) && g.prepared->done.load();
+}
+
 void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo_t*, void*),
                        const void* user, size_t size) {
   Gpu& g = gpu();
@@ -664,11 +711,15 @@ void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo
   Prepared* out = p.get();
   p->worker = std::thread([out, paint, params = std::move(params), scale, premultipliedForm]() mutable {
     cairo_surface_t* surface = paintPicture(out->w, out->h, scale, paint, params.data());
-    if (!surface) return;
+    if (!surface) {
+      out->done = true;
+      return;
+    }
     uploadForm(surface, premultipliedForm, &out->pixels);
     cairo_surface_destroy(surface);
     if (pictureBytes(out->w, out->h) >= pictureBytes(1, 1) * kLargePicture)
       out->ink = inkOf(out->pixels.data(), size_t(out->w), out->w, out->h);
+    out->done = true;
   });
   g.prepared = std::move(p);
 }
@@ -1003,9 +1054,21 @@ FrameChange gpuFrameCompare(FrameImage& frame) {
 
 namespace {
 
-// Draws the whole frame, or only `region` of it, on the current render target.
-void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region) {
+// Opens a frame on the current target, all of it or `region`: an opaque quad over the whole
+// window as the first call becomes the clear itself (a software GL driver clears for far less
+// than it fills), otherwise the target is cleared to black. Returns the first call left to replay.
+size_t openFrame(SDL_Renderer* renderer, const std::vector<Call>& calls, const SDL_Rect* region,
+                 int w, int h) {
+  size_t from = 0;
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  if (!calls.empty()) {
+    const Call& c = calls.front();
+    if (c.kind == Call::Fill && c.blend == SDL_BLENDMODE_NONE && c.dst[0] <= 0 && c.dst[1] <= 0 &&
+        c.dst[0] + c.dst[2] >= w && c.dst[1] + c.dst[3] >= h) {
+      SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+      from = 1;
+    }
+  }
   SDL_RenderSetClipRect(renderer, nullptr);
   if (region) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -1013,10 +1076,99 @@ void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region
   } else {
     SDL_RenderClear(renderer);
   }
-  replay(renderer, gpu().calls, region);
+  return from;
+}
+
+// What a call costs a renderer that composes on the processor, in device pixels covered:
+// blending in full, plain overwriting at a quarter.
+double callCost(const Call& c) {
+  if (c.kind == Call::Clip || c.kind == Call::Unclip) return 0;
+  const double area = double(c.dst[2]) * c.dst[3];
+  return c.kind == Call::Fill && c.blend == SDL_BLENDMODE_NONE ? area / 4 : area;
+}
+
+size_t commonPrefix(const std::vector<Call>& a, const std::vector<Call>& b) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// Whether this frame may start from the base: whole, drawn for this frame image, no picture it
+// shows retired since, and the frame's calls begin with its calls.
+bool baseFits(const Gpu& g, const FrameImage& frame) {
+  const Base& b = g.base;
+  return g.software && g.frameSaving && b.texture && b.frame == &frame && b.rows >= frame.h &&
+         b.retired == g.retired && g.calls.size() >= b.calls.size() &&
+         std::equal(b.calls.begin(), b.calls.end(), g.calls.begin());
+}
+
+bool ensureBaseTexture(Gpu& g, const FrameImage& frame, SDL_Renderer* renderer) {
+  Base& b = g.base;
+  if (b.texture && b.frame == &frame) return true;
+  if (b.texture) SDL_DestroyTexture(b.texture);
+  b.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                frame.w, frame.h);
+  b.frame = b.texture ? &frame : nullptr;
+  b.rows = 0;
+  if (!b.texture) return false;
+  SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(b.texture, SDL_ScaleModeNearest);
+  return true;
+}
+
+// Keeps the base in step with the frames. A base drawn ahead grows by a band a frame until a
+// frame starts with it. Otherwise the calls this frame shares with the last one become the base:
+// where the base fits already, the frame draws those calls anyway, so drawing them into the base
+// costs nothing more; a new base costs one copy of the window, paid only for what it will save.
+void keepBase(Gpu& g, const FrameImage& frame, SDL_Renderer* renderer) {
+  Base& b = g.base;
+  const bool fits = baseFits(g, frame);
+  if (b.ahead && !fits) {
+    if (!ensureBaseTexture(g, frame, renderer) || b.rows >= frame.h) return;
+    if (SDL_SetRenderTarget(renderer, b.texture) != 0) return;
+    const int y1 = std::min(frame.h, b.rows + (frame.h + kBaseBands - 1) / kBaseBands);
+    const SDL_Rect band{0, b.rows, frame.w, y1 - b.rows};
+    replay(renderer, b.calls, openFrame(renderer, b.calls, &band, frame.w, frame.h), b.calls.size(),
+           &band);
+    SDL_SetRenderTarget(renderer, nullptr);
+    b.rows = y1;
+    return;
+  }
+  b.ahead = false;
+  const size_t shared = commonPrefix(g.calls, g.shownCalls);
+  const size_t from = fits ? b.calls.size() : 0;
+  if (shared <= from) return;
+  if (!fits) {
+    double cost = 0;
+    for (size_t i = 0; i < shared; ++i) cost += callCost(g.calls[i]);
+    if (cost < kBaseWorth * frame.w * frame.h) return;
+  }
+  if (!ensureBaseTexture(g, frame, renderer) || SDL_SetRenderTarget(renderer, b.texture) != 0)
+    return;
+  const size_t start = fits ? from : openFrame(renderer, g.calls, nullptr, frame.w, frame.h);
+  replay(renderer, g.calls, start, shared, nullptr);
+  SDL_SetRenderTarget(renderer, nullptr);
+  b.calls.assign(g.calls.begin(), g.calls.begin() + std::ptrdiff_t(shared));
+  b.rows = frame.h;
+  b.retired = g.retired;
+}
+
+// Draws the whole frame, or only `region` of it, on the current render target.
+void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region) {
+  Gpu& g = gpu();
+  size_t from = 0;
+  if (baseFits(g, frame)) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderCopy(renderer, g.base.texture, region, region);
+    from = g.base.calls.size();
+  } else {
+    from = openFrame(renderer, g.calls, region, frame.w, frame.h);
+  }
+  replay(renderer, g.calls, from, g.calls.size(), region);
   // Whatever clip the calls left, cairo's layer lies over all of the region.
   SDL_RenderSetClipRect(renderer, region);
-  if (gpu().frameSaving) {
+  if (g.frameSaving) {
     for (const SDL_Rect& r : inkRuns(frame.blank.data(), frame.w, frame.h))
       SDL_RenderCopy(renderer, frame.texture, &r, &r);
   } else {
@@ -1038,10 +1190,28 @@ bool ensureKept(FrameImage& frame, SDL_Renderer* renderer) {
 
 }  // namespace
 
+void gpuPrepareBase(void (*draw)(void*), void* user) {
+  Gpu& g = gpu();
+  if (!g.renderer || !g.software || !g.frameSaving || !draw) return;
+  std::vector<Call> recorded;
+  std::swap(recorded, g.calls);
+  const int drawCalls = g.drawCalls;
+  draw(user);
+  std::swap(recorded, g.calls);
+  g.drawCalls = drawCalls;
+  Base& b = g.base;
+  if (b.ahead && b.calls == recorded && b.retired == g.retired) return;
+  b.calls = std::move(recorded);
+  b.rows = 0;
+  b.retired = g.retired;
+  b.ahead = true;
+}
+
 void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer) {
   Gpu& g = gpu();
   if (!frame.image || !frame.texture || !renderer) return;
   if (!frame.compared) gpuFrameCompare(frame);
+  if (g.software && g.frameSaving) keepBase(g, frame, renderer);
   // A frame whose calls are those of the last one differs only where its image does. It is drawn
   // there alone, on a kept copy of the composed window, which is then shown whole: redrawing
   // every full-window picture and the whole image for a few changed tiles cost a software GL
@@ -1068,6 +1238,11 @@ void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer) {
 }
 
 void gpuFrameImageDestroy(FrameImage& frame) {
+  Gpu& g = gpu();
+  if (g.base.frame == &frame) {
+    if (g.base.texture) SDL_DestroyTexture(g.base.texture);
+    g.base = Base{};
+  }
   if (frame.kept) SDL_DestroyTexture(frame.kept);
   if (frame.texture) SDL_DestroyTexture(frame.texture);
   if (frame.image) cairo_surface_destroy(frame.image);

@@ -42,6 +42,17 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
 void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo_t*, void*),
                        const void* user, size_t size);
 
+// Whether gpuTexture(key, w, h, …) would only upload: the picture is cached at that size, or
+// painted ahead and finished.
+bool gpuTextureReady(const std::string& key, int w, int h);
+
+// Records the calls draw(user) issues as the opening of a coming frame, for the screen before a
+// level to name that level's background and decoration. A renderer that composes on the processor
+// then draws them ahead, a quarter of the window per frame, and the first frame that opens with
+// exactly these calls starts from that drawing instead of making it. Nothing is drawn now; asking
+// again for the same calls changes nothing.
+void gpuPrepareBase(void (*draw)(void*), void* user);
+
 void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha);
 void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                     double alpha);
