@@ -176,13 +176,9 @@ void paintDecor(cairo_t* cr, void* user) {
 }  // namespace
 
 void prepareDecoration(const ui::Game& game, int level, double W, double H) {
-  // Asked every frame of the screen before a level; only a change of level or size matters.
-  static int lastLevel = -1;
-  static double lastW = -1, lastH = -1;
-  if (level == lastLevel && W == lastW && H == lastH) return;
-  lastLevel = level;
-  lastW = W;
-  lastH = H;
+  // Asked every frame of the screen before a level. The compositor ignores a picture it holds or
+  // paints already, and asking again brings back one that was dropped (for another, or with the
+  // renderer).
   const double u = std::min(W, H) / 160;
   DecorParams params{level, W, H, u, 32 * u + game.hudH};
   char key[64];

@@ -206,6 +206,7 @@ struct Gpu {
   std::unique_ptr<Prepared> prepared;
   int64_t uploaded = 0;  // bytes of frame image sent to the renderer, ever
   int64_t retired = 0;   // pictures destroyed or refilled, ever: calls naming an older one are stale
+  int64_t framesFromBase = 0;
   Base base;
 };
 
@@ -974,6 +975,8 @@ void gpuSetFrameSaving(bool on) { gpu().frameSaving = on; }
 
 int64_t gpuUploadedBytes() { return gpu().uploaded; }
 
+int64_t gpuFramesFromBase() { return gpu().framesFromBase; }
+
 bool gpuFrameImageEnsure(FrameImage& frame, SDL_Renderer* renderer, int pw, int ph) {
   if (frame.image && frame.texture && frame.w == pw && frame.h == ph) return true;
   gpuFrameImageDestroy(frame);
@@ -1162,6 +1165,7 @@ void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderCopy(renderer, g.base.texture, region, region);
     from = g.base.calls.size();
+    g.framesFromBase += 1;
   } else {
     from = openFrame(renderer, g.calls, region, frame.w, frame.h);
   }

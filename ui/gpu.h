@@ -123,5 +123,7 @@ void gpuFrameImageDestroy(FrameImage& frame);
 void gpuSetFrameSaving(bool on);
 // Bytes of frame image uploaded since the program started.
 int64_t gpuUploadedBytes();
+// Frames composed since the program started that began from a kept drawing of their opening.
+int64_t gpuFramesFromBase();
 
 }  // namespace ui

@@ -4,11 +4,13 @@
 // redrawn only where they changed), and every frame's picture must be the same.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/audio.h"
@@ -191,6 +193,32 @@ TEST_F(FrameSaving, ClockRunningOutAndLevelWon) {
                      },
                      still(), 40};
   expectSamePictures(won);
+}
+
+// The won screen has the next level's ground and empty grid drawn ahead; the level's first frame
+// starts from that drawing and must show what drawing it on the spot shows.
+TEST_F(FrameSaving, TheNextLevelStartingFromItsGroundDrawnAhead) {
+  int64_t beforeStart = -1, afterStart = -1;
+  const Scenario next{"next level",
+                      [this] {
+                        game->level = 4;
+                        game->board.score = 700;
+                        game->screen = ui::Game::Won;
+                      },
+                      [&](int i) {
+                        // Time for the decoration's painter, so the ground is drawn ahead in time.
+                        if (i == 5) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                        if (i == 20) {
+                          game->startLevel(5);
+                          beforeStart = ui::gpuFramesFromBase();
+                        }
+                        if (i == 21) afterStart = ui::gpuFramesFromBase();
+                        return pointer(3, 3);
+                      },
+                      50};
+  expectSamePictures(next);
+  // Counted in the saving run, the last one played: its first level frame did start from it.
+  EXPECT_EQ(afterStart, beforeStart + 1);
 }
 
 TEST_F(FrameSaving, FirstFramesAfterAResize) {

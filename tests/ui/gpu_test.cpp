@@ -502,4 +502,55 @@ TEST(LargePictures, APicturePaintedAheadTakesTheTextureOfAnIdleOneOfItsSizeAndSh
   EXPECT_NE(another, taken);
 }
 
+
+
+// Frames that open alike start from a kept drawing of their opening. A picture refilled in place
+// keeps its texture, so the calls naming it stay equal; the frame must still show the new picture.
+TEST(FrameOpening, APictureRefilledInPlaceIsDrawnAnewNotTakenFromTheKeptOpening) {
+  FrameHarness h(320, 240);
+  ASSERT_TRUE(h.ok());
+  double first = 0.9, second = 0.1;
+  h.begin();
+  SDL_Texture* old = ui::gpuTexture("old", 320, 240, paintCornerRings, &first);
+  h.end();
+  auto opening = [](SDL_Texture* tex) {
+    ui::gpuQuad(160, 120, 320, 240, 0, 0x204080, 1);
+    ui::gpuBlit(tex, 0, 0, 320, 240, 1);
+    ui::gpuQuad(160, 120, 300, 220, 0, 0x000000, 0.3);  // enough blending to be worth keeping
+  };
+  const int64_t kept = ui::gpuFramesFromBase();
+  for (int i = 0; i < 3; ++i) {
+    h.begin();
+    opening(old);
+    ui::gpuQuad(20 + 10 * i, 20, 8, 8, 0, 0xffffff, 1);  // what moves
+    h.end();
+  }
+  EXPECT_GT(ui::gpuFramesFromBase(), kept);  // the opening was kept and used
+  for (int i = 0; i < 2; ++i) {  // the picture goes idle
+    h.begin();
+    h.end();
+  }
+  ui::gpuPrepareTexture("new", 320, 240, paintCornerRings, &second, sizeof second);
+  h.begin();
+  SDL_Texture* taken = ui::gpuTexture("new", 320, 240, nullptr, nullptr);
+  h.end();
+  ASSERT_EQ(taken, old);
+  auto picture = [&] {
+    h.begin();
+    opening(taken);
+    ui::gpuQuad(50, 20, 8, 8, 0, 0xffffff, 1);
+    h.mustPresent();
+    h.end();
+    std::vector<uint32_t> px;
+    for (int y = 0; y < h.deviceHeight(); ++y)
+      for (int x = 0; x < h.deviceWidth(); ++x) px.push_back(h.pixel(x, y));
+    return px;
+  };
+  const std::vector<uint32_t> saved = picture();
+  ui::gpuSetFrameSaving(false);
+  const std::vector<uint32_t> drawn = picture();
+  ui::gpuSetFrameSaving(true);
+  EXPECT_EQ(saved, drawn);
+}
+
 }  // namespace
