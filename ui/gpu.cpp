@@ -180,7 +180,8 @@ struct Base {
   std::vector<Call> calls;
   int rows = 0;             // rows drawn so far; usable once all are
   int64_t retired = -1;     // the count of retired pictures when it was drawn
-  bool ahead = false;       // drawn for a coming frame: kept until a frame starts with it
+  bool ahead = false;       // drawn for a coming frame: kept while asked for, until one starts with it
+  int64_t asked = 0;        // the frame that last asked for it ahead
 };
 
 struct Gpu {
@@ -1127,6 +1128,13 @@ bool ensureBaseTexture(Gpu& g, const FrameImage& frame, SDL_Renderer* renderer) 
 void keepBase(Gpu& g, const FrameImage& frame, SDL_Renderer* renderer) {
   Base& b = g.base;
   const bool fits = baseFits(g, frame);
+  // Asked for up to the frame before: the screen before the level still shows, or the level has
+  // just replaced it. Otherwise that level did not come, or came with another opening.
+  if (b.ahead && !fits && b.asked < g.frame - 1) {
+    b.ahead = false;
+    b.calls.clear();
+    b.rows = 0;
+  }
   if (b.ahead && !fits) {
     if (!ensureBaseTexture(g, frame, renderer) || b.rows >= frame.h) return;
     if (SDL_SetRenderTarget(renderer, b.texture) != 0) return;
@@ -1204,6 +1212,7 @@ void gpuPrepareBase(void (*draw)(void*), void* user) {
   std::swap(recorded, g.calls);
   g.drawCalls = drawCalls;
   Base& b = g.base;
+  b.asked = g.frame;
   if (b.ahead && b.calls == recorded && b.retired == g.retired) return;
   b.calls = std::move(recorded);
   b.rows = 0;

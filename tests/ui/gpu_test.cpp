@@ -553,4 +553,29 @@ TEST(FrameOpening, APictureRefilledInPlaceIsDrawnAnewNotTakenFromTheKeptOpening)
   EXPECT_EQ(saved, drawn);
 }
 
+// An opening drawn ahead for a level that then does not come must not keep the frames that do
+// come from keeping their own opening.
+TEST(FrameOpening, AnOpeningDrawnAheadThatNoFrameTakesIsGivenUp) {
+  FrameHarness h(320, 240);
+  ASSERT_TRUE(h.ok());
+  auto ground = [](unsigned colour) {
+    ui::gpuQuad(160, 120, 320, 240, 0, colour, 1);
+    ui::gpuQuad(160, 120, 300, 220, 0, 0x000000, 0.3);
+  };
+  for (int i = 0; i < 6; ++i) {  // the screen before the level, asking for it every frame
+    h.begin();
+    ui::gpuPrepareBase([](void*) { ui::gpuQuad(160, 120, 320, 240, 0, 0x804020, 1); }, nullptr);
+    ui::gpuQuad(20 + 10 * i, 20, 8, 8, 0, 0xffffff, 1);
+    h.end();
+  }
+  const int64_t before = ui::gpuFramesFromBase();
+  for (int i = 0; i < 6; ++i) {  // another screen, standing on a ground of its own
+    h.begin();
+    ground(0x204080);
+    ui::gpuQuad(20 + 10 * i, 20, 8, 8, 0, 0xffffff, 1);
+    h.end();
+  }
+  EXPECT_GT(ui::gpuFramesFromBase(), before);
+}
+
 }  // namespace
