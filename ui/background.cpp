@@ -42,10 +42,20 @@ void paintVeiledBackdropStone(cairo_t* cr, void* user) {
   if (!data) return;
   const int stride = cairo_image_surface_get_stride(target);
   const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  // Most of a stone is opaque: there each channel is looked up, the table made by veiledPixel
+  // itself so that it rounds alike. That keeps the dimming to a small part of the painting.
+  uint32_t opaque[256];
+  for (uint32_t c = 0; c < 256; ++c) opaque[c] = veiledPixel(0xFF000000u | c * 0x010101u, v->veil);
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < w; ++x)
-      if (row[x] != 0) row[x] = veiledPixel(row[x], v->veil);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = row[x];
+      if (p >> 24 == 0xFF)
+        row[x] = 0xFF000000u | (opaque[(p >> 16) & 0xFF] & 0xFF0000u) |
+                 (opaque[(p >> 8) & 0xFF] & 0xFF00u) | (opaque[p & 0xFF] & 0xFFu);
+      else if (p != 0)
+        row[x] = veiledPixel(p, v->veil);
+    }
   }
   cairo_surface_mark_dirty(target);
 }
