@@ -10,8 +10,8 @@
 namespace screens {
 
 // ownBackground is false when the menu's demonstration lays a page over its own picture: then only
-// the veil is drawn, so the menu shows through dimmed. Over its own backdrop the veil is folded into
-// the fill and the stones instead.
+// the veil is drawn, so the menu shows through dimmed. Over its own backdrop the veil is folded
+// into the fill and the stones instead.
 inline void drawPageBackground(ui::Game& game, ui::Ctx& ctx, bool ownBackground = true) {
   if (ownBackground) {
     const ui::Veil veil{0x1a1a2e, 0.87};

@@ -20,8 +20,8 @@ struct Veil {
 
 // The veil's alpha as the compositor lays it, in 1/255.
 int veilLevel(const Veil& veil);
-// A premultiplied ARGB32 pixel under the veil: each channel c of a pixel covering a (0 to 1) becomes
-// k·c + (1 − k)·V·a, rounded to the nearest level; the alpha stays.
+// A premultiplied ARGB32 pixel under the veil: each channel c of a pixel that covers a (0 to 1)
+// becomes k·c + (1 − k)·V·a, rounded to the nearest level; the alpha stays.
 uint32_t veiledPixel(uint32_t pixel, const Veil& veil);
 // An opaque colour 0xRRGGBB under the veil, rounded as veiledPixel rounds it.
 unsigned veiledColour(unsigned colour, const Veil& veil);

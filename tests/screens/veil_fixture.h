@@ -56,8 +56,8 @@ inline Difference compare(const Shot& a, const Shot& b, int width) {
 
 inline std::string describe(const Difference& d) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%d levels at (%d, %d): %06x with the quad, %06x folded; %d pixels beyond 2",
-                d.worst, d.x, d.y, d.a & 0xffffffu, d.b & 0xffffffu, d.beyond2);
+  std::snprintf(buf, sizeof buf,
+                "%d levels at (%d, %d): %06x with the quad, %06x folded; %d pixels beyond 2", d.worst, d.x, d.y, d.a & 0xffffffu, d.b & 0xffffffu, d.beyond2);
   return buf;
 }
 

@@ -36,11 +36,13 @@ class WindowRenderer {
     video_ = true;
     window_ = SDL_CreateWindow("veil", 0, 0, w, h, SDL_WINDOW_HIDDEN);
     if (!window_) return;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) return;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) name_ = info.name;
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    target_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target_ || SDL_SetRenderTarget(renderer_, target_) != 0) return;
     ui::gpuInit(renderer_);
     gpu_ = true;
@@ -78,7 +80,8 @@ class WindowRenderer {
     s.calls = ui::gpuDrawCalls();
     ui::gpuComposeFrame(frame_, renderer_);
     s.pixels.resize(size_t(w_) * h_);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s.pixels.data(), w_ * 4) != 0)
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s.pixels.data(),
+                             w_ * 4) != 0)
       s.pixels.clear();
     return s;
   }

@@ -123,7 +123,7 @@ TEST(Backdrop, AVeilMixesEachChannelTowardsItsColourByTheCoveredAlpha) {
       {0xff123456, {0x1e2a45, 0}, 0xff123456},        // no veil
       {0xff123456, {0x1e2a45, 1}, 0xff1e2a45},        // a full veil hides everything
       {0xff000000, {0x1e2a45, 0.73}, 0xff161f32},     // black: round(V · 186/255)
-      {0xffffffff, {0x1e2a45, 0.73}, 0xff5b6477},     // white: 69 + V · 186/255
+      {0xffffffff, {0x1e2a45, 0.73}, 0xff5b6477},     // white: 255 · 69/255 + V · 186/255
       {0xff2a3f6b, {0x1a1a2e, 0.87}, 0xff1c1f36},     // the pages' navy under their veil
       {0x00000000, {0xffffff, 0.5}, 0x00000000},      // transparent stays transparent
       {0x80000000, {0xffffff, 1}, 0x80808080},        // half-covered black: the veil by its alpha
@@ -134,7 +134,8 @@ TEST(Backdrop, AVeilMixesEachChannelTowardsItsColourByTheCoveredAlpha) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.pixel << " under " << c.veil.colour << " at "
                                     << c.veil.alpha);
-    EXPECT_EQ(ui::veiledPixel(c.pixel, c.veil), c.veiled) << std::hex << ui::veiledPixel(c.pixel, c.veil);
+    const uint32_t got = ui::veiledPixel(c.pixel, c.veil);
+    EXPECT_EQ(got, c.veiled) << std::hex << got;
     if (c.pixel >> 24 == 0xff) {
       EXPECT_EQ(ui::veiledColour(c.pixel & 0xffffff, c.veil), c.veiled & 0xffffff);
     }
