@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/ctx.h"
+#include "ui/background.h"
 #include "game/game.h"
 #include "i18n/i18n.h"
 #include "screens/screens.h"
@@ -86,9 +87,12 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
   ctx.animating = true;  // the titles sway for as long as the screen shows
   prepareDecoration(game, game.level, W, H);
 
-  ui::gpuQuad(W / 2, H / 2, W, H, 0, theme::kBackgrounds[theme::backgroundRow(game.level)], 1);
-  game.backdrop.draw(u);
-  ui::dimBackdrop(ctx, 0x1e2a45, 0.73);
+  const ui::Veil veil{0x1e2a45, 0.73};
+  const ui::Veil folded = ui::veilFolding() ? veil : ui::Veil{};
+  ui::gpuQuad(W / 2, H / 2, W, H, 0,
+              ui::veiledColour(theme::kBackgrounds[theme::backgroundRow(game.level)], folded), 1);
+  game.backdrop.draw(u, folded);
+  if (!ui::veilFolding()) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
 
   const std::string title1 = i18n::tr("gameover.title1"), title2 = i18n::tr("gameover.title2");
   const double T = titleSize(cr, title1, title2, std::fmin(0.13 * H, 26 * u), 0.11 * H, u);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/ctx.h"
+#include "ui/background.h"
 #include "game/game.h"
 #include "ui/gpu.h"
 #include "ui/widgets.h"
@@ -9,12 +10,16 @@
 namespace screens {
 
 // ownBackground is false when the menu's demonstration lays a page over its own picture: then only
-// the veil is drawn, so the menu shows through dimmed.
+// the veil is drawn, so the menu shows through dimmed. Over its own backdrop the veil is folded
+// into the fill and the stones instead.
 inline void drawPageBackground(ui::Game& game, ui::Ctx& ctx, bool ownBackground = true) {
   if (ownBackground) {
-    ui::gpuQuad(0.5 * ctx.width, 0.5 * ctx.height, ctx.width, ctx.height, 0, 0x2a3f6b, 1);
-    game.backdrop.draw(ui::unitOf(ctx));
-    ui::dimBackdrop(ctx, 0x1a1a2e, 0.87);
+    const ui::Veil veil{0x1a1a2e, 0.87};
+    const ui::Veil folded = ui::veilFolding() ? veil : ui::Veil{};
+    ui::gpuQuad(0.5 * ctx.width, 0.5 * ctx.height, ctx.width, ctx.height, 0,
+                ui::veiledColour(0x2a3f6b, folded), 1);
+    game.backdrop.draw(ui::unitOf(ctx), folded);
+    if (!ui::veilFolding()) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
   } else {
     ui::dimBackground(ctx, 0x1a1a2e, 0.87);
   }

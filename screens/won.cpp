@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/ctx.h"
+#include "ui/background.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "i18n/i18n.h"
@@ -25,10 +26,13 @@ void drawWon(ui::Game& game, ui::Ctx& ctx) {
   ctx.animating = true;  // the titles sway for as long as the screen shows
   prepareLevelStart(game, game.level + 1, W, H);
 
-  ui::gpuQuad(W / 2, H / 2, W, H, 0, theme::kBackgrounds[theme::backgroundRow(game.level)], 1);
-  game.backdrop.draw(u);
-  game.fireworks.draw();
-  ui::dimBackdrop(ctx, 0x1e2a45, 0.73);
+  const ui::Veil veil{0x1e2a45, 0.73};
+  const ui::Veil folded = ui::veilFolding() ? veil : ui::Veil{};
+  ui::gpuQuad(W / 2, H / 2, W, H, 0,
+              ui::veiledColour(theme::kBackgrounds[theme::backgroundRow(game.level)], folded), 1);
+  game.backdrop.draw(u, folded);
+  game.fireworks.draw(folded);
+  if (!ui::veilFolding()) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
 
   const double T = std::fmin(0.075 * H, 10 * u);
   ui::shadowText(cr, 0.5 * W, 0.14 * H + 6 * std::sin(2.5 * t),

@@ -4,6 +4,8 @@
 #include <random>
 #include <vector>
 
+#include "ui/background.h"
+
 namespace ui {
 
 class Fireworks {
@@ -39,7 +41,8 @@ class Fireworks {
   void start(int n);
   void stop();
   void update(double dt, double width, double height);
-  void draw() const;
+  // Each rocket and spark in the colour it shows under veil, its alpha kept.
+  void draw(const Veil& veil = {}) const;
 
  private:
   double frand();

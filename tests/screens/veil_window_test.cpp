@@ -1,0 +1,131 @@
+// The screens that dim their backdrop fold the veil into the fill, the stones and the fireworks
+// beneath it: on the window's own renderer the picture must be the one the window-sized veil quad
+// laid over them gives.
+#include <SDL.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/screens/veil_fixture.h"
+#include "tests/support/xvfb.h"
+#include "ui/background.h"
+#include "ui/gpu.h"
+
+// The display libraries (the message bus SDL opens for its video, Mesa's driver once unloaded)
+// keep a few allocations for the life of the process; as for the game's own runs in the app
+// tests, leaks are not looked for here. The same drawing runs leak-checked in the software test.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace screentest {
+namespace {
+
+// Mesa's OpenGL on the processor, as the game runs on a machine without a graphics driver:
+// premultiplied blending and linear filtering, where a dimmed picture filters exactly as its plain
+// one under the veil. Drawn into a target texture, so reading it back does not depend on the
+// hidden window's buffers.
+class WindowRenderer {
+ public:
+  WindowRenderer(int w, int h) : w_(w), h_(h), xvfb_(std::max(w, 640), std::max(h, 480)) {
+    if (!xvfb_.ok()) return;
+    xvfb_.exportDisplay();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // as the frame loop asks
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    video_ = true;
+    window_ = SDL_CreateWindow("veil", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    if (!window_) return;
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) return;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) name_ = info.name;
+    target_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target_ || SDL_SetRenderTarget(renderer_, target_) != 0) return;
+    ui::gpuInit(renderer_);
+    gpu_ = true;
+    ok_ = ui::gpuFrameImageEnsure(frame_, renderer_, w, h);
+  }
+  ~WindowRenderer() {
+    ui::gpuFrameImageDestroy(frame_);
+    if (gpu_) ui::gpuShutdown();
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_) SDL_Quit();
+  }
+  WindowRenderer(const WindowRenderer&) = delete;
+  WindowRenderer& operator=(const WindowRenderer&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& name() const { return name_; }
+
+  Shot shoot(Game& game, const Draw& draw, double time, bool folding) {
+    ui::setVeilFolding(folding);
+    ui::Ctx ctx;
+    ctx.cr = ui::gpuFrameImageBegin(frame_, 1);
+    ctx.width = w_;
+    ctx.height = h_;
+    ctx.time = time;
+    ctx.dt = 1.0 / 60;
+    ui::gpuSetScale(1);
+    ui::gpuBeginFrame();
+    game.layout(ctx);
+    draw(game, ctx);
+    cairo_destroy(ctx.cr);
+    ui::setVeilFolding(true);
+    Shot s;
+    s.calls = ui::gpuDrawCalls();
+    ui::gpuComposeFrame(frame_, renderer_);
+    s.pixels.resize(size_t(w_) * h_);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s.pixels.data(),
+                             w_ * 4) != 0)
+      s.pixels.clear();
+    return s;
+  }
+
+ private:
+  int w_, h_;
+  testsupport::Xvfb xvfb_;
+  bool video_ = false, gpu_ = false, ok_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* target_ = nullptr;
+  ui::FrameImage frame_;
+  std::string name_;
+};
+
+TEST_F(Veil, FoldedOnTheWindowsRendererItShowsAsTheQuadShowedIt) {
+  for (bool portrait : {false, true}) {
+    const int w = portrait ? 720 : 1280, h = portrait ? 1280 : 720;
+    resize(w, h);
+    harness.reset();  // the window's renderer owns the compositor now
+    WindowRenderer gl(w, h);
+    ASSERT_TRUE(gl.ok()) << SDL_GetError();
+    ASSERT_EQ(gl.name(), "opengl");
+    // Every frame drawn whole: the pictures are read from the target the frame is drawn on.
+    ui::gpuSetFrameSaving(false);
+    for (const Screen& s : kScreens) {
+      SCOPED_TRACE(std::string(s.name) + (portrait ? " portrait" : " landscape"));
+      prepare(s);
+      const Shot quad = gl.shoot(*game, s.draw, time, false);
+      const Shot folded = gl.shoot(*game, s.draw, time, true);
+      ASSERT_EQ(quad.pixels.size(), size_t(w) * h);
+      ASSERT_EQ(folded.pixels.size(), size_t(w) * h);
+      const Difference d = compare(quad, folded, w);
+      // The quad takes its premultiplied colour truncated, up to 0.9 levels under the veil's;
+      // with the rounding of the layers beneath, a few pixels of its picture lie 3 levels under
+      // the folded one.
+      EXPECT_LE(d.worst, 3) << describe(d);
+      EXPECT_LE(d.beyond2, w * h / 10000) << describe(d);
+      // The point of folding: the window-sized blended quad is gone.
+      EXPECT_EQ(folded.calls, quad.calls - 1);
+    }
+    ui::gpuSetFrameSaving(true);
+  }
+}
+
+}  // namespace
+}  // namespace screentest
