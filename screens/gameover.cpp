@@ -88,11 +88,11 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
   prepareDecoration(game, game.level, W, H);
 
   const ui::Veil veil{0x1e2a45, 0.73};
-  const ui::Veil folded = ui::veilFolding() ? veil : ui::Veil{};
+  const ui::Veil folded = game.backdrop.foldable(u, veil);
   ui::gpuQuad(W / 2, H / 2, W, H, 0,
               ui::veiledColour(theme::kBackgrounds[theme::backgroundRow(game.level)], folded), 1);
   game.backdrop.draw(u, folded);
-  if (!ui::veilFolding()) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
+  if (folded.alpha == 0) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
 
   const std::string title1 = i18n::tr("gameover.title1"), title2 = i18n::tr("gameover.title2");
   const double T = titleSize(cr, title1, title2, std::fmin(0.13 * H, 26 * u), 0.11 * H, u);

@@ -15,11 +15,11 @@ namespace screens {
 inline void drawPageBackground(ui::Game& game, ui::Ctx& ctx, bool ownBackground = true) {
   if (ownBackground) {
     const ui::Veil veil{0x1a1a2e, 0.87};
-    const ui::Veil folded = ui::veilFolding() ? veil : ui::Veil{};
+    const ui::Veil folded = game.backdrop.foldable(ui::unitOf(ctx), veil);
     ui::gpuQuad(0.5 * ctx.width, 0.5 * ctx.height, ctx.width, ctx.height, 0,
                 ui::veiledColour(0x2a3f6b, folded), 1);
     game.backdrop.draw(ui::unitOf(ctx), folded);
-    if (!ui::veilFolding()) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
+    if (folded.alpha == 0) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
   } else {
     ui::dimBackground(ctx, 0x1a1a2e, 0.87);
   }

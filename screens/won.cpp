@@ -27,12 +27,12 @@ void drawWon(ui::Game& game, ui::Ctx& ctx) {
   prepareLevelStart(game, game.level + 1, W, H);
 
   const ui::Veil veil{0x1e2a45, 0.73};
-  const ui::Veil folded = ui::veilFolding() ? veil : ui::Veil{};
+  const ui::Veil folded = game.backdrop.foldable(u, veil);
   ui::gpuQuad(W / 2, H / 2, W, H, 0,
               ui::veiledColour(theme::kBackgrounds[theme::backgroundRow(game.level)], folded), 1);
   game.backdrop.draw(u, folded);
   game.fireworks.draw(folded);
-  if (!ui::veilFolding()) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
+  if (folded.alpha == 0) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
 
   const double T = std::fmin(0.075 * H, 10 * u);
   ui::shadowText(cr, 0.5 * W, 0.14 * H + 6 * std::sin(2.5 * t),

@@ -60,6 +60,11 @@ void paintVeiledBackdropStone(cairo_t* cr, void* user) {
   cairo_surface_mark_dirty(target);
 }
 
+// A screen's dimmed pictures are a set of their own, some 35 stones: painted all in its first
+// frame they would hold it up by some 50 ms, so a few are painted a frame while the veil is still
+// laid as a quad.
+constexpr int kVeiledPaintsPerFrame = 3;
+
 bool& folding() {
   static bool on = true;
   return on;
@@ -134,26 +139,57 @@ void StoneBackdrop::update(double dt) {
   }
 }
 
-void StoneBackdrop::draw(double u, const Veil& veil) const {
-  double s = gpuScale();
-  const int level = veilLevel(veil);
+namespace {
+
+// The key of a stone's picture under the veil. Dimmed pictures have keys of their own: a screen
+// without the veil still finds its plain ones.
+const std::string& pictureKey(const StoneBackdrop::BgStone& st, const Veil& veil) {
   static std::string key;  // reused so a warm frame builds its keys without allocating
   char buf[80];
+  const int level = veilLevel(veil);
+  if (level == 0)
+    std::snprintf(buf, sizeof buf, "bg|%d|%d|%.1f", st.valueA, st.valueB, st.cell);
+  else
+    std::snprintf(buf, sizeof buf, "bg|%d|%d|%.1f|%06x|%d", st.valueA, st.valueB, st.cell,
+                  veil.colour & 0xFFFFFFu, level);
+  key.assign(buf);
+  return key;
+}
+
+SDL_Texture* picture(const StoneBackdrop::BgStone& st, const Veil& veil, double u) {
+  const double s = gpuScale();
+  VeiledLook look{{&theme::kStoneThemes[0], theme::kPipPalettes[0], st.valueA, st.valueB, true,
+                   -1, st.cell, u},
+                  veil};
+  const bool plain = veilLevel(veil) == 0;
+  return gpuTexture(pictureKey(st, veil), static_cast<int>(std::lround(2 * st.cell * s)),
+                    static_cast<int>(std::lround(st.cell * s)),
+                    plain ? &paintBackdropStone : &paintVeiledBackdropStone,
+                    plain ? static_cast<void*>(&look.look) : &look);
+}
+
+}  // namespace
+
+Veil StoneBackdrop::foldable(double u, const Veil& veil) const {
+  if (!veilFolding()) return {};
+  const double s = gpuScale();
+  int painted = 0;
+  bool ready = true;
   for (const BgStone& st : stones) {
-    // Dimmed pictures under their own keys: a screen without the veil still finds its plain ones.
-    if (level == 0)
-      std::snprintf(buf, sizeof buf, "bg|%d|%d|%.1f", st.valueA, st.valueB, st.cell);
-    else
-      std::snprintf(buf, sizeof buf, "bg|%d|%d|%.1f|%06x|%d", st.valueA, st.valueB, st.cell,
-                    veil.colour & 0xFFFFFFu, level);
-    key.assign(buf);
-    VeiledLook look{{&theme::kStoneThemes[0], theme::kPipPalettes[0], st.valueA, st.valueB, true,
-                     -1, st.cell, u},
-                    veil};
-    SDL_Texture* tex = gpuTexture(key, static_cast<int>(std::lround(2 * st.cell * s)),
-                                  static_cast<int>(std::lround(st.cell * s)),
-                                  level == 0 ? &paintBackdropStone : &paintVeiledBackdropStone,
-                                  level == 0 ? static_cast<void*>(&look.look) : &look);
+    if (gpuTextureReady(pictureKey(st, veil), static_cast<int>(std::lround(2 * st.cell * s)),
+                        static_cast<int>(std::lround(st.cell * s))))
+      continue;
+    ready = false;
+    if (painted == kVeiledPaintsPerFrame) break;
+    picture(st, veil, u);
+    painted += 1;
+  }
+  return ready ? veil : Veil{};
+}
+
+void StoneBackdrop::draw(double u, const Veil& veil) const {
+  for (const BgStone& st : stones) {
+    SDL_Texture* tex = picture(st, veil, u);
     if (tex) gpuBlitTilted(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, st.alpha);
   }
 }

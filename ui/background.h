@@ -50,6 +50,10 @@ struct StoneBackdrop {
   // One rotated copy per stone from textures shared by all stones with the same values and size,
   // each as it shows under veil: its own pictures, painted plain and then dimmed.
   void draw(double u, const Veil& veil = {}) const;
+  // The veil to draw the backdrop under: veil itself once folding is on and every stone's dimmed
+  // picture is painted; else none (the screen lays the veil as a quad), after painting a few of
+  // the missing pictures, so a screen's first frames cost no more than before.
+  Veil foldable(double u, const Veil& veil) const;
 };
 
 }  // namespace ui

@@ -179,7 +179,6 @@ struct Base {
   const FrameImage* frame = nullptr;  // the frame image it was made for, at that one's size
   std::vector<Call> calls;
   int rows = 0;             // rows drawn so far; usable once all are
-  int64_t retired = -1;     // the count of retired pictures when it was drawn
   bool ahead = false;       // drawn for a coming frame: kept while asked for, until one starts with it
   int64_t asked = 0;        // the frame that last asked for it ahead
 };
@@ -206,7 +205,6 @@ struct Gpu {
   bool frameSaving = true;
   std::unique_ptr<Prepared> prepared;
   int64_t uploaded = 0;  // bytes of frame image sent to the renderer, ever
-  int64_t retired = 0;   // pictures destroyed or refilled, ever: calls naming an older one are stale
   int64_t framesFromBase = 0;
   Base base;
 };
@@ -214,6 +212,17 @@ struct Gpu {
 Gpu& gpu() {
   static Gpu g;
   return g;
+}
+
+// A picture destroyed or refilled: a base that shows it would show what is gone, and a texture
+// made later may even take its address, so the base goes with it.
+void retire(Gpu& g, SDL_Texture* tex) {
+  Base& b = g.base;
+  if (std::none_of(b.calls.begin(), b.calls.end(), [tex](const Call& c) { return c.texture == tex; }))
+    return;
+  b.calls.clear();
+  b.rows = 0;
+  b.ahead = false;
 }
 
 bool preparedFor(const Gpu& g, const std::string& key, int w, int h) {
@@ -325,8 +334,10 @@ void upload(SDL_Texture* tex, cairo_surface_t* surface, bool premultipliedMode) 
 }
 
 void destroyWhite(Gpu& g) {
-  if (g.white) SDL_DestroyTexture(g.white);
-  g.retired += 1;
+  if (g.white) {
+    retire(g, g.white);
+    SDL_DestroyTexture(g.white);
+  }
   g.white = nullptr;
   g.whiteFor = nullptr;
 }
@@ -351,7 +362,7 @@ double clamp01(double a) { return a < 0 ? 0 : a > 1 ? 1 : a; }
 
 // A texture this frame's calls name must live until they are replayed.
 void destroyTexture(Gpu& g, SDL_Texture* tex, int64_t lastUse) {
-  g.retired += 1;
+  retire(g, tex);
   if (lastUse == g.frame)
     g.doomed.push_back(tex);
   else
@@ -581,7 +592,6 @@ void gpuShutdown() {
   g.prepared.reset();
   if (g.base.texture) SDL_DestroyTexture(g.base.texture);
   g.base = Base{};
-  g.retired += 1;
   g.calls.clear();
   g.shownCalls.clear();
   destroyDoomed(g);
@@ -629,7 +639,7 @@ SDL_Texture* takeIdleTexture(Gpu& g, int w, int h) {
     const Entry& e = it->second;
     if (e.w != w || e.h != h || e.lastUse >= g.frame - 1) continue;
     SDL_Texture* tex = e.texture;
-    g.retired += 1;
+    retire(g, tex);
     dropTilts(g, tex);
     g.inks.erase(tex);
     g.bytes -= pictureBytes(w, h);
@@ -807,9 +817,9 @@ void gpuQuad(double cx, double cy, double w, double h, double angle, unsigned co
   double a = clamp01(alpha);
   double k = premultiplied(g) ? a : 1;
   Call c;
-  c.r = Uint8(((color >> 16) & 0xFF) * k);
-  c.g = Uint8(((color >> 8) & 0xFF) * k);
-  c.b = Uint8((color & 0xFF) * k);
+  c.r = Uint8(((color >> 16) & 0xFF) * k + 0.5);
+  c.g = Uint8(((color >> 8) & 0xFF) * k + 0.5);
+  c.b = Uint8((color & 0xFF) * k + 0.5);
   c.a = Uint8(a * 255 + 0.5);
   double s = g.scale;
   c.dst = {int(std::lround((cx - w / 2) * s)), int(std::lround((cy - h / 2) * s)),
@@ -1098,12 +1108,12 @@ size_t commonPrefix(const std::vector<Call>& a, const std::vector<Call>& b) {
   return i;
 }
 
-// Whether this frame may start from the base: whole, drawn for this frame image, no picture it
-// shows retired since, and the frame's calls begin with its calls.
+// Whether this frame may start from the base: whole, drawn for this frame image, and the frame's
+// calls begin with its calls.
 bool baseFits(const Gpu& g, const FrameImage& frame) {
   const Base& b = g.base;
   return g.software && g.frameSaving && b.texture && b.frame == &frame && b.rows >= frame.h &&
-         b.retired == g.retired && g.calls.size() >= b.calls.size() &&
+         !b.calls.empty() && g.calls.size() >= b.calls.size() &&
          std::equal(b.calls.begin(), b.calls.end(), g.calls.begin());
 }
 
@@ -1162,7 +1172,6 @@ void keepBase(Gpu& g, const FrameImage& frame, SDL_Renderer* renderer) {
   SDL_SetRenderTarget(renderer, nullptr);
   b.calls.assign(g.calls.begin(), g.calls.begin() + std::ptrdiff_t(shared));
   b.rows = frame.h;
-  b.retired = g.retired;
 }
 
 // Draws the whole frame, or only `region` of it, on the current render target.
@@ -1213,10 +1222,9 @@ void gpuPrepareBase(void (*draw)(void*), void* user) {
   g.drawCalls = drawCalls;
   Base& b = g.base;
   b.asked = g.frame;
-  if (b.ahead && b.calls == recorded && b.retired == g.retired) return;
+  if (b.ahead && b.calls == recorded) return;
   b.calls = std::move(recorded);
   b.rows = 0;
-  b.retired = g.retired;
   b.ahead = true;
 }
 

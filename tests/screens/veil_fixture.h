@@ -22,6 +22,9 @@ namespace screentest {
 using ui::Game;
 using Draw = std::function<void(Game&, ui::Ctx&)>;
 
+// Frames enough for a screen to paint all its dimmed pictures and fold its veil.
+constexpr int kWarmFrames = 20;
+
 struct Shot {
   std::vector<uint32_t> pixels;  // 0xAARRGGBB, row by row
   int calls = 0;
@@ -108,7 +111,8 @@ class Veil : public ScreenTest {
   // One frame of the screen on the software harness.
   Shot softwareShot(const Draw& draw, bool folding) {
     ui::setVeilFolding(folding);
-    drawOnly(draw);
+    // Folded only once the dimmed pictures are painted, a few a frame.
+    for (int i = 0; i < (folding ? kWarmFrames : 1); ++i) drawOnly(draw);
     ui::setVeilFolding(true);
     Shot s;
     s.calls = ui::gpuDrawCalls();

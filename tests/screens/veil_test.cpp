@@ -41,5 +41,26 @@ TEST_F(Veil, FoldedOnTheSoftwareRendererOnlyStoneOutlinesDarkenALittle) {
   }
 }
 
+// A screen's dimmed pictures are painted a few a frame; until all are there it lays the veil as a
+// quad, so its first frame neither paints them all at once nor shows a half-dimmed backdrop.
+TEST_F(Veil, AScreenFoldsItsVeilOnlyOnceItsDimmedPicturesArePainted) {
+  const Screen& s = kScreens[0];
+  prepare(s);
+  const Shot quad = softwareShot(s.draw, false);
+  const int cached = ui::gpuCacheSize();
+  const Shot first = softwareShot(s.draw, true);  // warm frames: folded by now
+  ASSERT_EQ(first.calls, quad.calls - 1);
+  const int dimmed = ui::gpuCacheSize() - cached;
+  ASSERT_GT(dimmed, 6);
+
+  resize(W + 2, H);  // new sizes: every picture to paint anew
+  prepare(s);
+  const int plainCalls = softwareShot(s.draw, false).calls;  // the plain pictures painted
+  const int before = ui::gpuCacheSize();
+  drawOnly(s.draw);
+  EXPECT_EQ(ui::gpuDrawCalls(), plainCalls);           // the veil still laid as a quad
+  EXPECT_LT(ui::gpuCacheSize() - before, dimmed / 2);  // a few dimmed ones painted, not all
+}
+
 }  // namespace
 }  // namespace screentest

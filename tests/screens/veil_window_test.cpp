@@ -64,17 +64,20 @@ class WindowRenderer {
 
   Shot shoot(Game& game, const Draw& draw, double time, bool folding) {
     ui::setVeilFolding(folding);
-    ui::Ctx ctx;
-    ctx.cr = ui::gpuFrameImageBegin(frame_, 1);
-    ctx.width = w_;
-    ctx.height = h_;
-    ctx.time = time;
-    ctx.dt = 1.0 / 60;
-    ui::gpuSetScale(1);
-    ui::gpuBeginFrame();
-    game.layout(ctx);
-    draw(game, ctx);
-    cairo_destroy(ctx.cr);
+    // Folded only once the dimmed pictures are painted, a few a frame: the last frame is shot.
+    for (int i = 0; i < (folding ? kWarmFrames : 1); ++i) {
+      ui::Ctx ctx;
+      ctx.cr = ui::gpuFrameImageBegin(frame_, 1);
+      ctx.width = w_;
+      ctx.height = h_;
+      ctx.time = time;
+      ctx.dt = 1.0 / 60;
+      ui::gpuSetScale(1);
+      ui::gpuBeginFrame();
+      game.layout(ctx);
+      draw(game, ctx);
+      cairo_destroy(ctx.cr);
+    }
     ui::setVeilFolding(true);
     Shot s;
     s.calls = ui::gpuDrawCalls();
@@ -115,10 +118,7 @@ TEST_F(Veil, FoldedOnTheWindowsRendererItShowsAsTheQuadShowedIt) {
       ASSERT_EQ(quad.pixels.size(), size_t(w) * h);
       ASSERT_EQ(folded.pixels.size(), size_t(w) * h);
       const Difference d = compare(quad, folded, w);
-      // The quad takes its premultiplied colour truncated, up to 0.9 levels under the veil's;
-      // with the rounding of the layers beneath, a few pixels of its picture lie 3 levels under
-      // the folded one.
-      EXPECT_LE(d.worst, 3) << describe(d);
+      EXPECT_LE(d.worst, 2) << describe(d);
       EXPECT_LE(d.beyond2, w * h / 10000) << describe(d);
       // The point of folding: the window-sized blended quad is gone.
       EXPECT_EQ(folded.calls, quad.calls - 1);
