@@ -85,7 +85,7 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
   const double u = ui::unitOf(ctx);
   const double t = ctx.time;
   ctx.animating = true;  // the titles sway for as long as the screen shows
-  prepareDecoration(game, game.level, W, H);
+  prepareLevelStart(game, game.level, W, H);
 
   const ui::Veil veil{0x1e2a45, 0.73};
   const ui::Veil folded = game.backdrop.foldable(u, veil);

@@ -212,7 +212,6 @@ void drawGround(int level, double W, double H, double u, double T) {
   if (tex) ui::gpuBlit(tex, 0, 0, W, H, 1);
 }
 
-
 //-----------------------------------------------------------------------------
 // [SECTION] Board and stones
 //-----------------------------------------------------------------------------

@@ -329,7 +329,7 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
   const double u = ui::unitOf(ctx);
   const double t = ctx.time;
   ctx.animating = true;  // the titles sway for as long as the screen shows
-  prepareDecoration(game, 1, W, H);
+  prepareLevelStart(game, 1, W, H);
   warmPlayingHud(game, ctx);
 
   ui::gpuQuad(W / 2, H / 2, W, H, 0, 0x2a3f6b, 1);
