@@ -15,9 +15,8 @@
 #include "ui/gpu.h"
 
 // The display libraries (the message bus SDL opens for its video, Mesa's driver once unloaded)
-// keep a few allocations for the life of the process; as for the game's own runs in the app
-// tests, leaks are not looked for here. The same drawing runs leak-checked in the software test.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// keep a few allocations for the life of the process, so this program runs without the leak
+// check (tests/screens/CMakeLists.txt). The same drawing runs leak-checked in the software test.
 
 namespace screentest {
 namespace {
