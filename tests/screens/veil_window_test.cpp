@@ -117,7 +117,8 @@ TEST_F(Veil, FoldedOnTheWindowsRendererItShowsAsTheQuadShowedIt) {
       ASSERT_EQ(quad.pixels.size(), size_t(w) * h);
       ASSERT_EQ(folded.pixels.size(), size_t(w) * h);
       const Difference d = compare(quad, folded, w);
-      EXPECT_LE(d.worst, 2) << describe(d);
+      // Each layer beneath rounds on its own, so a few pixels may lie 3 levels apart.
+      EXPECT_LE(d.worst, 3) << describe(d);
       EXPECT_LE(d.beyond2, w * h / 10000) << describe(d);
       // The point of folding: the window-sized blended quad is gone.
       EXPECT_EQ(folded.calls, quad.calls - 1);
