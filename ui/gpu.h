@@ -47,10 +47,11 @@ void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo
 bool gpuTextureReady(const std::string& key, int w, int h);
 
 // Records the calls draw(user) issues as the opening of a coming frame, for the screen before a
-// level to name that level's background and decoration. A renderer that composes on the processor
+// level to name that level's ground and empty grid. A renderer that composes on the processor
 // then draws them ahead, a quarter of the window per frame, and the first frame that opens with
 // exactly these calls starts from that drawing instead of making it. Nothing is drawn now; asking
-// again for the same calls changes nothing.
+// again for the same calls changes nothing. The screen asks every frame: a drawing not asked for
+// in the frame before and not taken is given up.
 void gpuPrepareBase(void (*draw)(void*), void* user);
 
 void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha);
