@@ -173,22 +173,20 @@ void paintDecor(cairo_t* cr, void* user) {
   }
 }
 
-}  // namespace
-
-void prepareDecoration(const ui::Game& game, int level, double W, double H) {
-  // Asked every frame of the screen before a level. The compositor ignores a picture it holds or
-  // paints already, and asking again brings back one that was dropped (for another, or with the
-  // renderer).
+// Paints the decoration of a level that may start next ahead, off the frame (a level's first
+// frame would otherwise paint a whole window's worth of it); true once it is painted. Asked every
+// frame of the screen before a level: the compositor ignores a picture it holds or paints
+// already, and asking again brings back one that was dropped (for another, or with the renderer).
+bool prepareDecoration(const ui::Game& game, int level, double W, double H) {
   const double u = std::min(W, H) / 160;
   DecorParams params{level, W, H, u, 32 * u + game.hudH};
   char key[64];
   std::snprintf(key, sizeof key, "decor|%d|%.0f|%.0f", level, W, H);
   const double s = ui::gpuScale();
-  ui::gpuPrepareTexture(key, static_cast<int>(std::lround(W * s)), static_cast<int>(std::lround(H * s)),
-                        paintDecor, &params, sizeof params);
+  const int w = static_cast<int>(std::lround(W * s)), h = static_cast<int>(std::lround(H * s));
+  ui::gpuPrepareTexture(key, w, h, paintDecor, &params, sizeof params);
+  return ui::gpuTextureReady(key, w, h);
 }
-
-namespace {
 
 // The ground of a level: its background colour and its decoration over the whole window.
 void drawGround(int level, double W, double H, double u, double T) {
@@ -423,14 +421,9 @@ void drawBoardCursor(const ui::Game& game, ui::Ctx& ctx, double u) {
 }  // namespace
 
 void prepareLevelStart(const ui::Game& game, int level, double W, double H) {
-  prepareDecoration(game, level, W, H);
-  char key[64];
-  std::snprintf(key, sizeof key, "decor|%d|%.0f|%.0f", level, W, H);
-  const double s = ui::gpuScale();
-  // Only once the decoration is painted: asking for it earlier would wait for the painting.
-  if (!ui::gpuTextureReady(key, static_cast<int>(std::lround(W * s)),
-                           static_cast<int>(std::lround(H * s))))
-    return;
+  // The opening only once the decoration is painted: asking for it earlier would wait for the
+  // painting.
+  if (!prepareDecoration(game, level, W, H)) return;
   // The level's first frame opens with its ground, its clip and its empty grid, just as
   // drawPlaying will issue them for the board the level will have.
   struct Opening {

@@ -200,6 +200,7 @@ struct Gpu {
   std::map<SDL_Texture*, std::vector<SDL_Rect>> inks;  // of the large pictures, in device pixels
   int64_t bytes = 0;  // of every cached picture, the rotated ones included
   std::vector<Call> calls, shownCalls;  // this frame's, and those of the frame last composed
+  std::vector<Call> recorded;           // an opening asked for ahead, as last recorded
   bool painted = false;  // a picture was made this frame, so even equal calls may show new pixels
   std::vector<SDL_Texture*> doomed;  // dropped while this frame's calls still name them
   bool frameSaving = true;
@@ -698,10 +699,13 @@ SDL_Texture* gpuTexture(const std::string& key, int w, int h, void (*paint)(cair
 }
 
 bool gpuTextureReady(const std::string& key, int w, int h) {
-  const Gpu& g = gpu();
+  Gpu& g = gpu();
   auto it = g.cache.find(key);
-  if (it != g.cache.end()) return it->second.w == w && it->second.h == h;
-  return preparedFor(g, key, w, h) && g.prepared->done.load();
+  if (it != g.cache.end() && it->second.w == w && it->second.h == h) {
+    it->second.lastUse = g.frame;
+    return true;
+  }
+  return it == g.cache.end() && preparedFor(g, key, w, h) && g.prepared->done.load();
 }
 
 void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo_t*, void*),
@@ -1135,7 +1139,8 @@ bool ensureBaseTexture(Gpu& g, const FrameImage& frame, SDL_Renderer* renderer) 
 // frame starts with it. Otherwise the calls this frame shares with the last one become the base:
 // where the base fits already, the frame draws those calls anyway, so drawing them into the base
 // costs nothing more; a new base costs one copy of the window, paid only for what it will save.
-void keepBase(Gpu& g, const FrameImage& frame, SDL_Renderer* renderer) {
+// Returns whether this frame starts from the base.
+bool keepBase(Gpu& g, const FrameImage& frame, SDL_Renderer* renderer) {
   Base& b = g.base;
   const bool fits = baseFits(g, frame);
   // Asked for up to the frame before: the screen before the level still shows, or the level has
@@ -1146,39 +1151,41 @@ void keepBase(Gpu& g, const FrameImage& frame, SDL_Renderer* renderer) {
     b.rows = 0;
   }
   if (b.ahead && !fits) {
-    if (!ensureBaseTexture(g, frame, renderer) || b.rows >= frame.h) return;
-    if (SDL_SetRenderTarget(renderer, b.texture) != 0) return;
+    if (!ensureBaseTexture(g, frame, renderer) || b.rows >= frame.h) return false;
+    if (SDL_SetRenderTarget(renderer, b.texture) != 0) return false;
     const int y1 = std::min(frame.h, b.rows + (frame.h + kBaseBands - 1) / kBaseBands);
     const SDL_Rect band{0, b.rows, frame.w, y1 - b.rows};
     replay(renderer, b.calls, openFrame(renderer, b.calls, &band, frame.w, frame.h), b.calls.size(),
            &band);
     SDL_SetRenderTarget(renderer, nullptr);
     b.rows = y1;
-    return;
+    return false;
   }
   b.ahead = false;
   const size_t shared = commonPrefix(g.calls, g.shownCalls);
   const size_t from = fits ? b.calls.size() : 0;
-  if (shared <= from) return;
+  if (shared <= from) return fits;
   if (!fits) {
     double cost = 0;
     for (size_t i = 0; i < shared; ++i) cost += callCost(g.calls[i]);
-    if (cost < kBaseWorth * frame.w * frame.h) return;
+    if (cost < kBaseWorth * frame.w * frame.h) return false;
   }
   if (!ensureBaseTexture(g, frame, renderer) || SDL_SetRenderTarget(renderer, b.texture) != 0)
-    return;
+    return fits;
   const size_t start = fits ? from : openFrame(renderer, g.calls, nullptr, frame.w, frame.h);
   replay(renderer, g.calls, start, shared, nullptr);
   SDL_SetRenderTarget(renderer, nullptr);
   b.calls.assign(g.calls.begin(), g.calls.begin() + std::ptrdiff_t(shared));
   b.rows = frame.h;
+  return true;
 }
 
-// Draws the whole frame, or only `region` of it, on the current render target.
-void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region) {
+// Draws the whole frame, or only `region` of it, on the current render target; from a copy of
+// the base when the frame starts with it.
+void drawFrame(FrameImage& frame, SDL_Renderer* renderer, const SDL_Rect* region, bool fromBase) {
   Gpu& g = gpu();
   size_t from = 0;
-  if (baseFits(g, frame)) {
+  if (fromBase) {
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderCopy(renderer, g.base.texture, region, region);
     from = g.base.calls.size();
@@ -1214,16 +1221,17 @@ bool ensureKept(FrameImage& frame, SDL_Renderer* renderer) {
 void gpuPrepareBase(void (*draw)(void*), void* user) {
   Gpu& g = gpu();
   if (!g.renderer || !g.software || !g.frameSaving || !draw) return;
-  std::vector<Call> recorded;
-  std::swap(recorded, g.calls);
+  // Recorded aside, into storage kept from the last time: asked every frame, it allocates nothing.
+  g.recorded.clear();
+  std::swap(g.recorded, g.calls);
   const int drawCalls = g.drawCalls;
   draw(user);
-  std::swap(recorded, g.calls);
+  std::swap(g.recorded, g.calls);
   g.drawCalls = drawCalls;
   Base& b = g.base;
   b.asked = g.frame;
-  if (b.ahead && b.calls == recorded) return;
-  b.calls = std::move(recorded);
+  if (b.ahead && b.calls == g.recorded) return;
+  std::swap(b.calls, g.recorded);
   b.rows = 0;
   b.ahead = true;
 }
@@ -1232,7 +1240,7 @@ void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer) {
   Gpu& g = gpu();
   if (!frame.image || !frame.texture || !renderer) return;
   if (!frame.compared) gpuFrameCompare(frame);
-  if (g.software && g.frameSaving) keepBase(g, frame, renderer);
+  const bool fromBase = g.software && g.frameSaving && keepBase(g, frame, renderer);
   // A frame whose calls are those of the last one differs only where its image does. It is drawn
   // there alone, on a kept copy of the composed window, which is then shown whole: redrawing
   // every full-window picture and the whole image for a few changed tiles cost a software GL
@@ -1242,15 +1250,15 @@ void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer) {
   if (steady && ensureKept(frame, renderer) && SDL_SetRenderTarget(renderer, frame.kept) == 0) {
     const SDL_Rect dirty{frame.dirtyX, frame.dirtyY, frame.dirtyW, frame.dirtyH};
     if (!frame.keptValid)
-      drawFrame(frame, renderer, nullptr);
+      drawFrame(frame, renderer, nullptr, fromBase);
     else if (dirty.w > 0 && dirty.h > 0)
-      drawFrame(frame, renderer, &dirty);
+      drawFrame(frame, renderer, &dirty, fromBase);
     frame.keptValid = true;
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderCopy(renderer, frame.kept, nullptr, nullptr);
   } else {
-    drawFrame(frame, renderer, nullptr);
+    drawFrame(frame, renderer, nullptr, fromBase);
     frame.keptValid = false;
   }
   frame.lastCallsChanged = frame.callsChanged;

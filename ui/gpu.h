@@ -43,7 +43,8 @@ void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo
                        const void* user, size_t size);
 
 // Whether gpuTexture(key, w, h, …) would only upload: the picture is cached at that size, or
-// painted ahead and finished.
+// painted ahead and finished. A cached picture asked about counts as used in this frame, so that
+// a set being gathered for a coming frame is not evicted while the rest is painted.
 bool gpuTextureReady(const std::string& key, int w, int h);
 
 // Records the calls draw(user) issues as the opening of a coming frame, for the screen before a

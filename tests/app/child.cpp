@@ -124,17 +124,6 @@ bool waitUntil(double timeoutSeconds, const std::function<bool()>& done) {
   }
 }
 
-std::string shell(const std::string& command) {
-  std::string result;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return result;
-  char buf[256];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) result.append(buf, n);
-  pclose(p);
-  return result;
-}
-
 std::vector<std::string> linesOf(const std::string& text, const std::string& prefix) {
   std::vector<std::string> found;
   for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include "tests/support/shell.h"
+
 namespace apptest {
 
 // A fresh folder under the temporary directory, removed with everything in it at the end.
@@ -56,7 +58,7 @@ class Child {
 bool waitUntil(double timeoutSeconds, const std::function<bool()>& done);
 
 // Runs a shell command (for xdotool) and returns its standard output.
-std::string shell(const std::string& command);
+using testsupport::shell;
 
 // Lines of `text` starting with prefix, in order.
 std::vector<std::string> linesOf(const std::string& text, const std::string& prefix);

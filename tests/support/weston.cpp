@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/shell.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -23,17 +25,6 @@ namespace {
 
 constexpr char kSocket[] = "wayland-test";
 constexpr int kOutside = 16;  // the strip of X screen beside the output
-
-std::string run(const std::string& command) {
-  std::string result;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return result;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) result.append(buf, n);
-  pclose(p);
-  return result;
-}
 
 }  // namespace
 
@@ -91,7 +82,7 @@ Weston::Weston(const std::string& shell, int scale, int width, int height)
       pid_ = -1;
       return;
     }
-    if (std::filesystem::exists(runtimeDir_ + "/" + kSocket) && run(ask).find("xdg_wm_base") != std::string::npos) {
+    if (std::filesystem::exists(runtimeDir_ + "/" + kSocket) && testsupport::shell(ask).find("xdg_wm_base") != std::string::npos) {
       ready_ = true;
       // The desktop shell's panel and background come from a client of their own, started
       // with the shell; a window mapped before them is placed as if there were no panel.
@@ -115,9 +106,9 @@ Weston::~Weston() {
 
 void Weston::enterPointer() const {
   const std::string xdotool = "DISPLAY=" + x_.display() + " xdotool mousemove ";
-  run(xdotool + std::to_string(pixelW_ + kOutside / 2) + " " + std::to_string(pixelH_ / 2) + " 2>/dev/null");
+  testsupport::shell(xdotool + std::to_string(pixelW_ + kOutside / 2) + " " + std::to_string(pixelH_ / 2) + " 2>/dev/null");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  run(xdotool + std::to_string(pixelW_ / 2) + " " + std::to_string(pixelH_ / 2) + " 2>/dev/null");
+  testsupport::shell(xdotool + std::to_string(pixelW_ / 2) + " " + std::to_string(pixelH_ / 2) + " 2>/dev/null");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 

@@ -395,6 +395,14 @@ void paintRings(cairo_t* cr, void* user) {
 
 // Every pixel of a frame that shows the picture over the whole window, on a blue ground when
 // asked (so that what the picture leaves transparent shows too).
+// Every composed pixel, row by row.
+std::vector<uint32_t> pixelsOf(const FrameHarness& h) {
+  std::vector<uint32_t> px;
+  for (int y = 0; y < h.deviceHeight(); ++y)
+    for (int x = 0; x < h.deviceWidth(); ++x) px.push_back(h.pixel(x, y));
+  return px;
+}
+
 std::vector<uint32_t> shown(FrameHarness& h, SDL_Texture* tex, double w = 64, double ht = 48,
                             bool ground = false) {
   h.begin();
@@ -402,10 +410,7 @@ std::vector<uint32_t> shown(FrameHarness& h, SDL_Texture* tex, double w = 64, do
   ui::gpuBlit(tex, 0, 0, w, ht, 1);
   h.mustPresent();
   h.end();
-  std::vector<uint32_t> px;
-  for (int y = 0; y < h.deviceHeight(); ++y)
-    for (int x = 0; x < h.deviceWidth(); ++x) px.push_back(h.pixel(x, y));
-  return px;
+  return pixelsOf(h);
 }
 
 TEST(GpuPrepare, APicturePaintedAheadIsThePicturePaintedOnTheSpot) {
@@ -448,6 +453,20 @@ void paintCornerRings(cairo_t* cr, void* user) {
 
 std::vector<uint32_t> composed(FrameHarness& h, SDL_Texture* tex) { return shown(h, tex, 320, 240, true); }
 
+// Lets the 320 × 240 pictures go idle for two frames, then has key painted ahead with shade and
+// taken: it lands in the texture of an idle picture of its size.
+SDL_Texture* paintedAheadAfterIdleFrames(FrameHarness& h, const char* key, double* shade) {
+  for (int i = 0; i < 2; ++i) {
+    h.begin();
+    h.end();
+  }
+  ui::gpuPrepareTexture(key, 320, 240, paintCornerRings, shade, sizeof *shade);
+  h.begin();
+  SDL_Texture* taken = ui::gpuTexture(key, 320, 240, nullptr, nullptr);
+  h.end();
+  return taken;
+}
+
 TEST(LargePictures, ShownOnlyWhereTheyHoldPixelsTheyComposeAsWhole) {
   FrameHarness h(320, 240);
   ASSERT_TRUE(h.ok());
@@ -471,15 +490,8 @@ TEST(LargePictures, APicturePaintedAheadTakesTheTextureOfAnIdleOneOfItsSizeAndSh
   h.begin();
   SDL_Texture* old = ui::gpuTexture("old", 320, 240, paintCornerRings, &first);
   h.end();
-  for (int i = 0; i < 2; ++i) {
-    h.begin();
-    h.end();
-  }
   const int cached = ui::gpuCacheSize();
-  ui::gpuPrepareTexture("new", 320, 240, paintCornerRings, &second, sizeof second);
-  h.begin();
-  SDL_Texture* taken = ui::gpuTexture("new", 320, 240, nullptr, nullptr);
-  h.end();
+  SDL_Texture* taken = paintedAheadAfterIdleFrames(h, "new", &second);
   EXPECT_EQ(taken, old);
   EXPECT_EQ(ui::gpuCacheSize(), cached);  // the idle picture made room
   // The same picture in a texture of its own, painted on the spot.
@@ -501,8 +513,6 @@ TEST(LargePictures, APicturePaintedAheadTakesTheTextureOfAnIdleOneOfItsSizeAndSh
   EXPECT_NE(another, fresh);
   EXPECT_NE(another, taken);
 }
-
-
 
 // Frames that open alike start from a kept drawing of their opening. A picture refilled in place
 // keeps its texture, so the calls naming it stay equal; the frame must still show the new picture.
@@ -526,14 +536,7 @@ TEST(FrameOpening, APictureRefilledInPlaceIsDrawnAnewNotTakenFromTheKeptOpening)
     h.end();
   }
   EXPECT_GT(ui::gpuFramesFromBase(), kept);  // the opening was kept and used
-  for (int i = 0; i < 2; ++i) {  // the picture goes idle
-    h.begin();
-    h.end();
-  }
-  ui::gpuPrepareTexture("new", 320, 240, paintCornerRings, &second, sizeof second);
-  h.begin();
-  SDL_Texture* taken = ui::gpuTexture("new", 320, 240, nullptr, nullptr);
-  h.end();
+  SDL_Texture* taken = paintedAheadAfterIdleFrames(h, "new", &second);
   ASSERT_EQ(taken, old);
   auto picture = [&] {
     h.begin();
@@ -541,10 +544,7 @@ TEST(FrameOpening, APictureRefilledInPlaceIsDrawnAnewNotTakenFromTheKeptOpening)
     ui::gpuQuad(50, 20, 8, 8, 0, 0xffffff, 1);
     h.mustPresent();
     h.end();
-    std::vector<uint32_t> px;
-    for (int y = 0; y < h.deviceHeight(); ++y)
-      for (int x = 0; x < h.deviceWidth(); ++x) px.push_back(h.pixel(x, y));
-    return px;
+    return pixelsOf(h);
   };
   const std::vector<uint32_t> saved = picture();
   ui::gpuSetFrameSaving(false);
