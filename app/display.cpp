@@ -13,7 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/events.h"
 #include "game/log.h"
+
+// Last: it brings in Xlib, whose macros (Bool, Status) would break the headers above.
+#include <SDL_syswm.h>
 
 namespace app {
 
@@ -32,6 +36,18 @@ Size outputPixels(int display) {
   SDL_DisplayMode m{};
   if (SDL_GetDisplayMode(display, 0, &m) != 0) return Size{};
   return Size{m.w, m.h};
+}
+
+// The window system's own id of the window: what xdotool and the X server call it. Wayland has
+// no such id to give out; 0 there.
+double systemWindowId(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return static_cast<double>(info.info.x11.window);
+#endif
+  return 0;
 }
 
 }  // namespace
@@ -76,13 +92,20 @@ Drawable frameDrawable(SDL_Window* window, SDL_Renderer* renderer) {
     const SDL_Rect area{0, 0, d.pixels.w, d.pixels.h};
     SDL_RenderSetViewport(renderer, &area);
   }
-  // Each new combination once in the debug log: the tests read the sizes from it.
+  // Each new combination once, in the debug log and the event stream.
   static Size lastLogical, lastPixels;
   if (!(logical == lastLogical) || !(d.pixels == lastPixels)) {
     lastLogical = logical;
     lastPixels = d.pixels;
     ui::dbg("Fenster %dx%d, Zeichenflaeche %dx%d (SDL %dx%d), Massstab %.2f", logical.w, logical.h, d.pixels.w,
             d.pixels.h, pixels.w, pixels.h, d.scale);
+    ui::Event("window")
+        .add("id", systemWindowId(window))
+        .add("w", logical.w)
+        .add("h", logical.h)
+        .add("pw", d.pixels.w)
+        .add("ph", d.pixels.h)
+        .add("scale", d.scale);
   }
   return d;
 }

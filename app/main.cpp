@@ -17,9 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ui/ctx.h"
 #include "app/crash_handler.h"
@@ -28,6 +31,7 @@
 #include "app/pacing.h"
 #include "app/version.h"
 #include "audio/audio.h"
+#include "game/events.h"
 #include "game/game.h"
 #include "i18n/i18n.h"
 #include "store/storage.h"
@@ -111,7 +115,16 @@ struct StartTimes {
   double sdl = 0, controller = 0, window = 0, audio = 0, music = 0, firstFrame = 0;
 };
 
-void printStartTimes(const StartTimes& t) {
+void reportStartTimes(const StartTimes& t, bool print) {
+  ui::Event("first-frame")
+      .add("ms", 1000 * t.firstFrame)
+      .add("sdl", 1000 * t.sdl)
+      .add("controller", 1000 * (t.controller - t.sdl))
+      .add("window", 1000 * (t.window - t.controller))
+      .add("audio", 1000 * (t.audio - t.window))
+      .add("music", 1000 * (t.music - t.audio))
+      .add("draw", 1000 * (t.firstFrame - t.music));
+  if (!print) return;
   std::fprintf(stderr,
                "[start] erstes Bild nach %.0f ms: SDL %.0f ms, Spielstand %.0f ms, Fenster %.0f ms, Ton %.0f ms, "
                "Musik %.0f ms, erstes Bild %.0f ms\n",
@@ -169,7 +182,8 @@ struct Shell {
   app::FrameNews news;      // of the frame last drawn
   double lastSettingsSave = 0;
   bool running = true;
-  bool statsOn = false;
+  bool statsOn = false;      // printed to standard error
+  bool counting = false;     // printed, or told in the event stream
   double statsStart = 0;
   int frames = 0, drawn = 0;
   double cpuSum = 0, presentSum = 0;
@@ -200,8 +214,26 @@ void keep(Shell& sh, T& stored, T value) {
   sh.settingsDirty = true;
 }
 
+// The window's changes of state the event stream tells, by SDL's event.
+struct StateName {
+  Uint8 event;
+  const char* name;
+};
+constexpr StateName kWindowStates[] = {
+    {SDL_WINDOWEVENT_SHOWN, "shown"},         {SDL_WINDOWEVENT_HIDDEN, "hidden"},
+    {SDL_WINDOWEVENT_MINIMIZED, "minimized"}, {SDL_WINDOWEVENT_MAXIMIZED, "maximized"},
+    {SDL_WINDOWEVENT_RESTORED, "restored"},   {SDL_WINDOWEVENT_FOCUS_GAINED, "focused"},
+    {SDL_WINDOWEVENT_FOCUS_LOST, "unfocused"},
+};
+
+void streamWindowState(Uint8 event) {
+  for (const StateName& s : kWindowStates)
+    if (s.event == event) ui::Event("window-state").add("state", s.name);
+}
+
 void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
   store::Settings& s = settings();
+  streamWindowState(e.event);
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       sh.lookedAway = true;
@@ -255,10 +287,31 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
   }
 }
 
+// What the game was given, for the event stream: a script checks that each of its steps arrived.
+void streamInput(const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_KEYDOWN:
+      ui::Event("key").add("key", SDL_GetKeyName(ev.key.keysym.sym)).add("repeat", ev.key.repeat != 0);
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      ui::Event(ev.type == SDL_MOUSEBUTTONDOWN ? "press" : "release")
+          .add("button", ev.button.button)
+          .add("x", ev.button.x)
+          .add("y", ev.button.y);
+      return;
+    default:
+      return;
+  }
+}
+
 void gatherEvents(Shell& sh, ui::Ctx& ctx) {
   SDL_Event ev;
   sh.hadInput = false;
+  bool moved = false;
   while (SDL_PollEvent(&ev)) {
+    if (ui::eventsOn()) streamInput(ev);
+    moved |= ev.type == SDL_MOUSEMOTION;
     if (ev.type == SDL_MOUSEMOTION || ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP ||
         ev.type == SDL_MOUSEWHEEL || ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP)
       sh.hadInput = true;
@@ -309,6 +362,12 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
   }
   // What a held arrow repeated since its pad's last event.
   if (sh.pads.tick(ctx.in.keys)) sh.hadInput = true;
+  // One line a frame at most, however many motions the frame gathered.
+  if (moved && ui::eventsOn()) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    ui::Event("pointer").add("x", x).add("y", y);
+  }
 }
 
 void sampleMouseAndKeys(Shell& sh, ui::Ctx& ctx) {
@@ -330,11 +389,18 @@ void sampleMouseAndKeys(Shell& sh, ui::Ctx& ctx) {
 constexpr double kHiddenWait = 0.05;
 
 void printStats(Shell& sh, double now, int pw, int ph) {
-  if (!sh.statsOn || now - sh.statsStart < 1.0) return;
+  if (!sh.counting || now - sh.statsStart < 1.0) return;
   const int n = std::max(sh.drawn, 1);
-  std::fprintf(stderr, "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d\n",
-               sh.frames, 1000 * sh.cpuSum / n, 1000 * sh.presentSum / std::max(sh.frames, 1),
-               ui::gpuDrawCalls(), ui::gpuCacheSize(), pw, ph);
+  ui::Event("frames")
+      .add("seconds", now - sh.statsStart)
+      .add("presented", sh.frames)
+      .add("drawn", sh.drawn)
+      .add("pw", pw)
+      .add("ph", ph);
+  if (sh.statsOn)
+    std::fprintf(stderr, "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d\n",
+                 sh.frames, 1000 * sh.cpuSum / n, 1000 * sh.presentSum / std::max(sh.frames, 1),
+                 ui::gpuDrawCalls(), ui::gpuCacheSize(), pw, ph);
   sh.frames = sh.drawn = 0;
   sh.cpuSum = sh.presentSum = 0;
   sh.statsStart = now;
@@ -431,7 +497,7 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
   sh.news = app::FrameNews{present, ctx.animating, sh.hadInput, change.calls, change.tiles};
   sh.calm.afterFrame(sh.news);
 
-  if (sh.statsOn) {
+  if (sh.counting) {
     sh.drawn += 1;
     sh.cpuSum += cpuEnd - cpuStart;
     if (present) {
@@ -462,8 +528,55 @@ void paceFrame(Shell& sh) {
   app::waitForEventUntil(std::min(start, nowSeconds() + sh.pads.secondsToNextRepeat()), nowSeconds);
 }
 
+// The window flags the renderer that SDL_CreateRenderer is about to pick will need: the one the
+// player names in SDL_RENDER_DRIVER, else the first accelerated one with vsync, as SDL chooses.
+// A window without them is destroyed and made anew by SDL when the renderer is made.
+Uint32 windowFlagsForRenderer() {
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const Uint32 wanted = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) != 0 || !info.name) continue;
+    const bool picked = named && *named ? SDL_strcasecmp(named, info.name) == 0 : (info.flags & wanted) == wanted;
+    if (!picked) continue;
+    return std::strncmp(info.name, "opengl", 6) == 0 ? SDL_WINDOW_OPENGL : 0;
+  }
+  return 0;
+}
+
+// The window and its renderer. The window stays hidden until the renderer has it, so that a
+// guess wrong about its flags (SDL then makes the window anew) is never seen: exactly one window
+// is ever mapped, and no player sees a flash.
+bool openWindow(Shell& sh) {
+  const app::Placement place = app::placeWindow(settings());
+  sh.window = SDL_CreateWindow(app::kName, place.x, place.y, place.w, place.h,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   windowFlagsForRenderer());
+  if (!sh.window) {
+    std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(sh.window, place.minimum.w, place.minimum.h);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sh.renderer) sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sh.renderer) {
+    std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_ShowWindow(sh.window);
+  if (settings().maximized) SDL_MaximizeWindow(sh.window);
+  if (settings().fullscreen) app::setFullscreen(sh.window, true, settings().maximized);
+  return true;
+}
+
 void printVideoLine(const SDL_RendererInfo& info) {
   const char* driver = SDL_GetCurrentVideoDriver();
+  ui::Event("video")
+      .add("driver", driver ? driver : "")
+      .add("renderer", info.name ? info.name : "")
+      .add("accelerated", (info.flags & SDL_RENDERER_ACCELERATED) != 0)
+      .add("vsync", (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
   std::printf("[video] Treiber %s, Renderer %s%s%s\n", driver ? driver : "?", info.name ? info.name : "?",
               (info.flags & SDL_RENDERER_ACCELERATED) ? " (beschleunigt)" : " (Software!)",
               (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ", ohne vsync");
@@ -472,10 +585,15 @@ void printVideoLine(const SDL_RendererInfo& info) {
 
 }  // namespace
 
+// The event stream's word for a file of the data folder written, from whichever thread wrote it.
+void streamWrite(const std::string& name, bool ok) { ui::Event("saved").add("file", name).add("ok", ok); }
+
 int main(int argc, char** argv) {
   if (answerInfoOption(argc, argv)) return 0;
   nowSeconds();  // start-up times count from here
   StartTimes times;
+  ui::Event("start").add("version", app::kVersion).add("pid", static_cast<double>(getpid()));
+  store::setWriteListener(streamWrite);
 
   crash::install();
   // The report goes into the data folder; on a first run it must exist before anything can crash.
@@ -497,24 +615,7 @@ int main(int argc, char** argv) {
   times.controller = nowSeconds();
 
   Shell sh;
-  const app::Placement place = app::placeWindow(settings());
-  sh.window = SDL_CreateWindow(app::kName, place.x, place.y, place.w, place.h,
-                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!sh.window) {
-    std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_SetWindowMinimumSize(sh.window, place.minimum.w, place.minimum.h);
-  if (settings().maximized) SDL_MaximizeWindow(sh.window);
-  if (settings().fullscreen) app::setFullscreen(sh.window, true, settings().maximized);
-
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sh.renderer) sh.renderer = SDL_CreateRenderer(sh.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sh.renderer) {
-    std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (!openWindow(sh)) return 1;
   SDL_RendererInfo info{};
   const bool haveInfo = SDL_GetRendererInfo(sh.renderer, &info) == 0;
   if (haveInfo) printVideoLine(info);
@@ -529,6 +630,7 @@ int main(int argc, char** argv) {
   sh.prevFrameStart = nowSeconds();
   sh.appliedFullscreen = settings().fullscreen;
   sh.statsOn = std::getenv("MIRELTO_STATS") != nullptr;
+  sh.counting = sh.statsOn || ui::eventsOn();
   sh.statsStart = nowSeconds();
   sh.pacer.interval = displayInterval(sh.window);
   // Without the renderer's word, assume no synchronisation: a needless wait costs less than a core.
@@ -538,9 +640,9 @@ int main(int argc, char** argv) {
   bool first = true;
   while (sh.running) {
     if (!runFrame(sh, ctx)) continue;
-    if (first && sh.statsOn) {
+    if (first) {
       times.firstFrame = nowSeconds();
-      printStartTimes(times);
+      reportStartTimes(times, sh.statsOn);
     }
     first = false;
     if (sh.running) paceFrame(sh);
@@ -554,5 +656,6 @@ int main(int argc, char** argv) {
   SDL_DestroyRenderer(sh.renderer);
   SDL_DestroyWindow(sh.window);
   SDL_Quit();
+  ui::Event("end").add("cause", g_terminate ? "signal" : "quit");
   return 0;
 }

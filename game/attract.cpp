@@ -3,6 +3,7 @@
 
 #include "ui/ctx.h"
 #include "game/game.h"
+#include "game/events.h"
 #include "game/log.h"
 #include "game/sound.h"
 #include "game/util.h"
@@ -28,6 +29,7 @@ void Game::updateAttract(Ctx& ctx) {
     attract = true;
     attractSection = 0;
     sectionTime = dt;
+    Event("demo").add("section", "highscores");
   } else {
     sectionTime += dt;
   }
@@ -38,6 +40,7 @@ void Game::updateAttract(Ctx& ctx) {
         attractSection = 2;
         sectionTime = 0;
         dbg("Vorfuehrung: Abschnitt %d", 2);
+        Event("demo").add("section", "trophies");
       }
       break;
     case 2:
@@ -51,12 +54,14 @@ void Game::updateAttract(Ctx& ctx) {
         autoActive = true;
         board.assisted = true;
         dbg("Vorfuehrung: Abschnitt %d", 1);
+        Event("demo").add("section", "level").add("level", level);
       }
       break;
     case 1: {
       const bool cleared = board.isCleared();
       if (sectionTime >= kPlayTime || cleared) {
         dbg("Vorfuehrung zu Ende (%.1fs, geraeumt=%d)", sectionTime, cleared ? 1 : 0);
+        Event("demo").add("section", "end").add("cleared", cleared);
         // What the solver's level paid (a joker's bonus) was nobody's to keep.
         board.score = pointsBeforeShow;
         backToMenu();
@@ -70,6 +75,7 @@ void Game::updateAttract(Ctx& ctx) {
 void Game::leaveAttract() {
   if (!attract) return;
   dbg("Vorfuehrung abgebrochen (Eingabe)");
+  Event("demo").add("section", "interrupted");
   if (attractSection == 1) board.score = pointsBeforeShow;
   board.assisted = false;
   attract = false;

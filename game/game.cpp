@@ -3,15 +3,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "ui/ctx.h"
 #include "core/generator.h"
 #include "ui/focus.h"
+#include "game/events.h"
 #include "game/log.h"
 #include "game/sound.h"
 #include "screens/screens.h"
 
 namespace ui {
+
+namespace {
+
+// The screens' names in the event stream, in the order of Game::Screen.
+constexpr const char* kScreenNames[] = {"menu", "playing", "won", "gameover", "highscores",
+                                        "help", "trophies", "settings", "statistics"};
+static_assert(std::size(kScreenNames) == Game::Statistics + 1, "a name for every screen");
+
+}  // namespace
 
 Game* Game::instance() {
   // Only the program's own controller continues a saved level; the tests' controllers start fresh.
@@ -143,6 +154,7 @@ void Game::update(Ctx& ctx) {
     lastReport = ctx.time;
     dbg("Bildschirm %d, Vorfuehrung %d/%d, Leerlauf %.1fs, Abschnittszeit %.1fs", static_cast<int>(screen),
         attract ? 1 : 0, attractSection, idleTime, sectionTime);
+    Event("report").add("screen", kScreenNames[screen]).add("demo", attract).add("idle", idleTime);
   }
 
   if (screen == Won) fireworks.update(ctx.dt, ctx.width, ctx.height);
@@ -182,6 +194,11 @@ void Game::update(Ctx& ctx) {
   }
   focusEnd(ctx);
   saveSettledLevel();
+  // Once the frame has settled where it shows: a screen passed through within it is not news.
+  if (screen != streamedScreen) {
+    streamedScreen = screen;
+    Event("screen").add("name", kScreenNames[screen]).add("demo", attract);
+  }
 }
 
 // [SECTION] Keyboard

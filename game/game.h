@@ -84,6 +84,7 @@ struct Game {
   bool heldByKeys = false;   // the stone in the hand follows the cursor, not the pointer
   bool boardFocused = false;  // this frame the board holds the keyboard focus
   int focusLayer = -1;        // screen, pause and demonstration as the focus last saw them
+  int streamedScreen = -1;    // the screen the event stream last told of
 
   // [SECTION] Level state
   bool paused = false;
@@ -175,7 +176,8 @@ struct Game {
   void initIntroAnimation();
   void recordResult();
   // The debug log's report of the level on the board, at its start or its return.
-  void logLevelReport();
+  // The debug log's and the event stream's account of the level now on the board.
+  void logLevelReport(bool resumed);
 
   // [SECTION] Playing input (input.cpp)
   void handlePlayingInput(Ctx& ctx);
@@ -217,7 +219,8 @@ struct Game {
   void performBuyTime();
   void performWater();
   void toggleAuto();
-  void togglePause();
+  // cause names who paused in the event stream: "player" or "focus".
+  void togglePause(const char* cause = "player");
   // The window lost the player's eye (focus, minimized, hidden): a level's clock must not run on
   // unseen, so a played level pauses as with the pause key. Resuming stays the player's click.
   void pauseForFocusLoss();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "game/events.h"
 #include "game/log.h"
 #include "game/sound.h"
 
@@ -113,9 +114,10 @@ void Game::toggleAuto() {
   }
 }
 
-void Game::togglePause() {
+void Game::togglePause(const char* cause) {
   if (screen != Playing) return;
   paused = !paused;
+  Event(paused ? "pause" : "resume").add("cause", cause).add("clock", timeLeft);
   if (!paused) {
     sound::startMusic(level);
     return;
@@ -133,7 +135,7 @@ void Game::pauseForFocusLoss() {
   // The demonstration plays for onlookers and has no clock to protect.
   if (screen != Playing || paused || attract) return;
   dbg("automatische Pause (Fenster verlassen), Uhr %.1fs", timeLeft);
-  togglePause();
+  togglePause("focus");
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/generator.h"
+#include "game/events.h"
 #include "game/log.h"
 #include "game/sound.h"
 #include "game/util.h"
@@ -46,7 +47,7 @@ void Game::startLevel(int n) {
   const double total = std::max(30.0, 10.0 * static_cast<double>(board.stones.size() + board.stack.size()));
   timeLeft = timeTotal = total;
 
-  logLevelReport();
+  logLevelReport(false);
 
   initIntroAnimation();
   screen = Playing;
@@ -55,16 +56,43 @@ void Game::startLevel(int n) {
   saveDue = !attract;
 }
 
-void Game::logLevelReport() {
+void Game::logLevelReport(bool resumed) {
   dbg("Level %d: %dx%d, %zu Steine auf dem Brett, %zu im Stapel, Punkte %d, %.0fs", level, board.rows, board.cols,
       board.stones.size(), board.stack.size(), board.score, timeLeft);
+  const bool streamed = eventsOn();
+  doc::Value stones = doc::array();
   for (const std::unique_ptr<mi::Stone>& s : board.stones) {
     const int a = s->pips.empty() ? 1 : s->pips[0];
     const int b = s->pips.size() > 1 ? s->pips[1] : a;
     dbg("  Stein %d: %d|%d auf (%d,%d) Lage %d%s%s", s->id, a, b, s->row, s->col, s->rotation,
         s->joker ? " JOKER" : "", s->fixed ? " KETTE" : "");
+    if (!streamed) continue;
+    doc::Value o = doc::object();
+    o.members["id"] = doc::number(s->id);
+    o.members["pips"] = doc::array();
+    o.members["pips"].items = {doc::number(a), doc::number(b)};
+    o.members["row"] = doc::number(s->row);
+    o.members["col"] = doc::number(s->col);
+    o.members["rotation"] = doc::number(s->rotation);
+    o.members["joker"] = doc::boolean(s->joker);
+    o.members["chained"] = doc::boolean(s->fixed);
+    stones.items.push_back(std::move(o));
   }
   dbg("  Feldgroesse %.1f, Brett bei (%.0f,%.0f)", cell, boardX, boardY);
+  Event("level")
+      .add("level", level)
+      .add("resumed", resumed)
+      .add("paused", paused)
+      .add("demo", attract)
+      .add("rows", board.rows)
+      .add("cols", board.cols)
+      .add("stack", static_cast<int>(board.stack.size()))
+      .add("score", board.score)
+      .add("clock", timeLeft)
+      .add("cell", cell)
+      .add("boardX", boardX)
+      .add("boardY", boardY)
+      .add("stones", stones);
 }
 
 void Game::recordResult() {
@@ -77,6 +105,7 @@ void Game::recordResult() {
 
 void Game::endLevelWon() {
   dbg("gewonnen: Level %d mit %d Punkten in %d Zuegen", level, board.score, board.moves);
+  Event("won").add("level", level).add("score", board.score).add("moves", board.moves).add("demo", attract);
   screen = Won;
   autoActive = false;
   board.assisted = attract;
@@ -89,6 +118,7 @@ void Game::endLevelWon() {
 
 void Game::endLevelLost(bool timeUp) {
   dbg("verloren: Level %d, %s, %d Punkte", level, timeUp ? "Zeit abgelaufen" : "kein Zug mehr", board.score);
+  Event("lost").add("level", level).add("reason", timeUp ? "time" : "stuck").add("score", board.score).add("demo", attract);
   lostByTime = timeUp;
   screen = GameOver;
   sound::stopMusic();

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "game/game.h"
+#include "game/events.h"
 #include "game/log.h"
 #include "game/sound.h"
 
@@ -170,7 +171,7 @@ bool Game::resumeSavedLevel() {
   if (!store::loadLevel(&saved)) return false;
   installSavedLevel(saved);
   dbg("Level %d fortgesetzt, pausiert", level);
-  logLevelReport();
+  logLevelReport(true);
   // The menu music started with the program; a paused level is silent until it goes on.
   sound::stopMusic();
   return true;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,16 @@ void ensureDir(const std::string& path) {
 // could outlast the frame that loads it (the highscores screen loads its file every frame).
 constexpr off_t kMaxFileBytes = 64 * 1024;
 
+// Set once at start-up; read by the level writer's thread too.
+std::atomic<WriteListener> g_listener{nullptr};
+
+void tell(const std::string& name, bool ok) {
+  if (const WriteListener listener = g_listener.load()) listener(name, ok);
+}
+
 }  // namespace
+
+void setWriteListener(WriteListener listener) { g_listener.store(listener); }
 
 doc::Value readFile(const std::string& name) {
   doc::Value v;
@@ -57,8 +67,9 @@ doc::Value readFile(const std::string& name) {
 void writeFile(const std::string& name, const doc::Value& value, doc::Durability durability) {
   ensureDir(dataDir());
   const std::string path = filePath(name);
-  if (!doc::writeFileAtomic(path, value, durability))
-    std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
+  const bool ok = doc::writeFileAtomic(path, value, durability);
+  if (!ok) std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
+  tell(name, ok);
 }
 
 bool hasFile(const std::string& name) {
@@ -71,8 +82,9 @@ std::string dataFilePath(const std::string& name) { return filePath(name); }
 void writeDataText(const std::string& name, const std::string& text, doc::Durability durability) {
   ensureDir(dataDir());
   const std::string path = filePath(name);
-  if (!doc::writeTextAtomic(path, text, durability))
-    std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
+  const bool ok = doc::writeTextAtomic(path, text, durability);
+  if (!ok) std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
+  tell(name, ok);
 }
 
 std::string dataDir() {

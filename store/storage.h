@@ -16,6 +16,11 @@ std::string todayString();
 // The local date of t as dd.mm.yy; todayString is this of the current time.
 std::string dateString(std::time_t t);
 
+// Told of every write of a file of the data folder, by the file's name and whether it worked,
+// on the thread that wrote it. One listener; null for none.
+using WriteListener = void (*)(const std::string& name, bool ok);
+void setWriteListener(WriteListener listener);
+
 // [SECTION] Settings: saved on every change, so through the fast write path.
 
 struct Settings {

@@ -14,7 +14,8 @@ const std::string kGame = MIRELTO_BINARY_DIR "/app/mirelto";
 
 }  // namespace
 
-GameSession::GameSession(int screenW, int screenH, int windowW, int windowH) : x_(screenW, screenH) {
+GameSession::GameSession(int screenW, int screenH, int windowW, int windowH)
+    : x_(screenW, screenH), events_(tmp_.path() + "/events.jsonl") {
   std::filesystem::create_directories(tmp_.path() + "/data/Mirelto");
   if (windowW > 0)
     writeFile(settingsPath(), "{\"windowW\":" + std::to_string(windowW) + ",\"windowH\":" + std::to_string(windowH) + "}");
@@ -26,6 +27,7 @@ void GameSession::start(const std::vector<std::string>& env) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   std::vector<std::string> full{"DISPLAY=" + x_.display(), "XDG_DATA_HOME=" + tmp_.path() + "/data",
                                 "SDL_AUDIODRIVER=dummy", "MIRELTO_DEBUG=1", "MIRELTO_STATS", "MIRELTO_AUTOPLAY",
+                                events_.env(),
                                 // Under X alone, even when the tests run inside a Wayland session.
                                 "WAYLAND_DISPLAY",
                                 "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
@@ -39,24 +41,21 @@ void GameSession::start(const std::vector<std::string>& env) {
 }
 
 std::string GameSession::waitForWindow(double timeout) {
-  waitUntil(timeout, [&] {
-    window_ = shell("DISPLAY=" + x_.display() + " xdotool search --onlyvisible --name '^Mirelto$' 2>/dev/null");
-    window_ = window_.substr(0, window_.find('\n'));
-    return !window_.empty() || !game_->running();
-  });
+  // The window the game drew its first frame in: the id it reports is the one it keeps.
+  window_ = events_.windowId(timeout);
   return window_;
 }
 
-void GameSession::xdotool(const std::string& args) const {
-  shell("DISPLAY=" + x_.display() + " xdotool " + args + " 2>/dev/null");
+bool GameSession::xdotool(const std::string& args) const {
+  return testsupport::run("DISPLAY=" + x_.display() + " xdotool " + args) == 0;
 }
 
-void GameSession::click(int x, int y) const {
-  xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+bool GameSession::click(int x, int y) const {
+  return xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
-void GameSession::key(const std::string& keys) const {
-  xdotool("windowfocus --sync " + window_ + " key --clearmodifiers " + keys);
+bool GameSession::key(const std::string& keys) const {
+  return xdotool("windowfocus --sync " + window_ + " key --clearmodifiers " + keys);
 }
 
 std::vector<std::string> GameSession::lines(const std::string& prefix) const { return linesOf(game_->err(), prefix); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/app/child.h"
+#include "tests/app/event_stream.h"
 #include "tests/support/xvfb.h"
 
 namespace apptest {
@@ -19,18 +20,21 @@ class GameSession {
   const std::string& display() const { return x_.display(); }
   std::string settingsPath() const { return tmp_.path() + "/data/Mirelto/settings.json"; }
 
-  // Starts the game with the debug log on and `env` added, replacing entries of the same name
-  // (see Child for the entries).
+  // Starts the game with the debug log and the event stream on and `env` added, replacing
+  // entries of the same name (see Child for the entries).
   void start(const std::vector<std::string>& env = {});
   Child& game() { return *game_; }
+  // What the game reports: the window, screens, levels, input taken, files saved.
+  const EventStream& events() const { return events_; }
 
-  // The window's id once it is mapped (waits up to timeout seconds); empty if none appears.
-  std::string waitForWindow(double timeout = 30);
+  // The window's id as the game reports it (waits up to timeout seconds); empty if none comes.
+  std::string waitForWindow(double timeout = 60);
   const std::string& window() const { return window_; }
 
-  void click(int x, int y) const;  // in window coordinates
-  void key(const std::string& keys) const;  // focuses the window first
-  void xdotool(const std::string& args) const;
+  // Each step returns whether xdotool did it; whether the game took it, its events tell.
+  bool click(int x, int y) const;  // in window coordinates
+  bool key(const std::string& keys) const;  // focuses the window first
+  bool xdotool(const std::string& args) const;
 
   // Lines of standard error starting with prefix, in order.
   std::vector<std::string> lines(const std::string& prefix) const;
@@ -43,6 +47,7 @@ class GameSession {
  private:
   testsupport::Xvfb x_;
   TempDir tmp_;
+  EventStream events_;
   std::unique_ptr<Child> game_;
   std::string window_;
 };
