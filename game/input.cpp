@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/ctx.h"
+#include "game/events.h"
 #include "game/game.h"
 #include "game/sound.h"
 
@@ -55,6 +56,7 @@ void Game::dropHeldStone() {
     board.placeOnGrid(stone);
     sound::play(audio::Sfx::Drop);
     board.moves += 1;
+    Event("move").add("stone", stone->id).add("row", r).add("col", c).add("moves", board.moves);
     heldFromStack = false;
     board.activeStoneId = stone->id;
     movePending = true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ui/ctx.h"
+#include "game/events.h"
 #include "game/game.h"
 #include "game/sound.h"
 #include "game/util.h"
@@ -155,6 +156,7 @@ void Game::updatePlaying(Ctx& ctx) {
   }
 
   std::vector<int> exploded;
+  bool landed = false;  // a stone of the level's flight in came down this frame
   for (const std::unique_ptr<mi::Stone>& sp : board.stones) {
     mi::Stone& s = *sp;
     s.rotateTime = std::max(0.0, s.rotateTime - dt);
@@ -165,6 +167,7 @@ void Game::updatePlaying(Ctx& ctx) {
       s.dropTime -= 2.5 * dt;
       if (s.dropTime <= 0) {
         s.dropTime = 0;
+        landed = true;
         const StoneRect r = stoneRect(*this, s);
         particles.spawnSand(r.left + cell, r.top + 0.8 * cell, cell, 0.3 * cell, {0x8b7355, 0xa0906a, 0xc0b080}, 8);
         sound::play(audio::Sfx::Drop);
@@ -189,6 +192,10 @@ void Game::updatePlaying(Ctx& ctx) {
     }
   }
   for (int id : exploded) addOnce(dissolving, id);
+  if (landed && std::none_of(board.stones.begin(), board.stones.end(), [](const std::unique_ptr<mi::Stone>& s) {
+        return s->dropDelay > 0 || s->dropTime > 0;
+      }))
+    Event("landed").add("level", level);
   if (counting()) tally.stonesExploded += static_cast<int>(exploded.size());
 
   if (level >= 3 && !autoActive) {
