@@ -6,12 +6,18 @@
 //                         stalling and by a stuck board, and prints what each restart left
 //   game_probe stats      a new game's first level with the solver asked for, played to its end;
 //                         prints the screen, the statistics and whether stats.json was written
+//   game_probe events     the menu, level 1 until its stones are down, the pause by hand and by a
+//                         focus loss, and lines told from four threads at once to the event stream;
+//                         prints the level's stones as "id a|b row,col rotation" lines
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "ui/ctx.h"
+#include "game/events.h"
 #include "game/game.h"
 
 namespace {
@@ -82,6 +88,31 @@ int main(int argc, char** argv) {
     const store::Stats s = store::loadStats();
     std::printf("screen=%d games=%d played=%d file=%d\n", static_cast<int>(game.screen), s.gamesStarted,
                 s.levelsPlayed, std::filesystem::exists(store::dataDir() + "/stats.json") ? 1 : 0);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "events") == 0) {
+    for (int i = 0; i < 2; ++i) {
+      ctx.time += ctx.dt;
+      game.update(ctx);
+    }
+    game.startGame(1);
+    for (const auto& s : game.board.stones)
+      std::printf("%d %d|%d %d,%d %d\n", s->id, s->pips[0], s->pips[1], s->row, s->col, s->rotation);
+    for (int i = 0; i < 40; ++i) {
+      ctx.time += ctx.dt;
+      game.update(ctx);
+    }
+    game.togglePause();
+    game.togglePause();
+    game.pauseForFocusLoss();
+    // Each line must come out whole, however the threads interleave; the text needs escaping.
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([t] {
+        for (int k = 0; k < 200; ++k)
+          ui::Event("burst").add("thread", t).add("n", k).add("text", "\"quoted\" \\ line\nbreak \u00fc\t");
+      });
+    for (std::thread& t : threads) t.join();
     return 0;
   }
   return 2;
