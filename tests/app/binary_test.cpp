@@ -415,10 +415,21 @@ TEST_F(GameWindow, F11TogglesFullscreenAndSavesAtOnceCtrlQQuits) {
   const std::string id = waitForWindow(run);
   ASSERT_FALSE(id.empty()) << run.seen();
   std::string log;
-  // F11 saves while it is handled: the first save of the settings after the key holds the switch.
-  auto savedAfter = [&](size_t key) {
-    const doc::Value saved = run.events.waitFor("saved", 30, apptest::withText("file", "settings.json"), key + 1);
-    return saved.kind == doc::Value::Null ? "(no save of the settings)" : settingsText();
+  // F11 saves while it is handled, before the frame goes on: the first save of the settings after
+  // the key comes before anything but more input and saves, and holds the switch. (A save of the
+  // new geometry follows later anyway, after the window has its new size.)
+  auto savedAfter = [&](size_t key) -> std::string {
+    size_t at = kNone;
+    if (run.events.waitFor("saved", 30, apptest::withText("file", "settings.json"), key + 1, &at).kind ==
+        doc::Value::Null)
+      return "(no save of the settings)";
+    const std::vector<doc::Value>& events = run.events.all();
+    for (size_t i = key + 1; i < at; ++i) {
+      const std::string& name = events[i]["event"].text;
+      if (name != "key" && name != "press" && name != "release" && name != "saved")
+        return "(saved only after " + events[i].dump() + ")";
+    }
+    return settingsText();
   };
 
   // Keys are handled in arrival order: once F11 shows, the plain q before it has been taken too.
@@ -429,12 +440,14 @@ TEST_F(GameWindow, F11TogglesFullscreenAndSavesAtOnceCtrlQQuits) {
   EXPECT_NE(run.events.waitFor("key", 0, apptest::withText("key", "Q"), from, &q).kind, doc::Value::Null)
       << log << run.seen();
   EXPECT_LT(q, on);
-  EXPECT_NE(savedAfter(on).find("\"fullscreen\":true"), std::string::npos) << settingsText() << run.seen();
+  const std::string afterOn = savedAfter(on);
+  EXPECT_NE(afterOn.find("\"fullscreen\":true"), std::string::npos) << afterOn << run.seen();
 
   // The game still takes keys after the plain q: it did not quit.
   const size_t off = press(run, id, "F11", "F11", &log);
   ASSERT_NE(off, kNone) << log << run.seen();
-  EXPECT_NE(savedAfter(off).find("\"fullscreen\":false"), std::string::npos) << settingsText() << run.seen();
+  const std::string afterOff = savedAfter(off);
+  EXPECT_NE(afterOff.find("\"fullscreen\":false"), std::string::npos) << afterOff << run.seen();
   EXPECT_TRUE(run.events.named("end").empty()) << "q without Ctrl ended the game" << run.seen();
 
   ASSERT_NE(press(run, id, "ctrl+q", "Q", &log), kNone) << log << run.seen();
