@@ -464,9 +464,13 @@ TEST_F(GameWindow, SecondTerminationSignalEndsAtOnce) {
   run.game->signal(SIGHUP);
   run.game->signal(SIGINT);
   run.game->signal(SIGCONT);
+  // Pending together, the two reach whichever threads take them first, so either may be the one
+  // found second: it ends the game at once with its own number, and the orderly end never comes.
   const int status = run.game->wait(60);
   ASSERT_TRUE(WIFEXITED(status)) << status << run.seen();
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  EXPECT_TRUE(WEXITSTATUS(status) == 128 + SIGHUP || WEXITSTATUS(status) == 128 + SIGINT)
+      << WEXITSTATUS(status) << run.seen();
+  EXPECT_TRUE(run.events.named("end").empty()) << run.seen();
 }
 
 }  // namespace
