@@ -94,7 +94,8 @@ void installTerminationHandlers() {
   struct sigaction sa {};
   sa.sa_handler = onTerminationSignal;
   sa.sa_flags = SA_RESTART;
-  // Blocking the others while one runs makes "first" and "second" signal follow arrival order.
+  // Blocking the others while one runs keeps a thread's handler from being cut short by a second
+  // signal; between threads the exchange above decides which one counts as first.
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
@@ -545,8 +546,9 @@ Uint32 windowFlagsForRenderer() {
 }
 
 // The window and its renderer. The window stays hidden until the renderer has it, so that a
-// guess wrong about its flags (SDL then makes the window anew) is never seen: exactly one window
-// is ever mapped, and no player sees a flash.
+// window SDL makes anew is never seen: exactly one window is ever mapped, and no player sees a
+// flash. Besides a wrong guess above, the software renderer makes it anew too on X11, where SDL
+// shows the window's surface through a GL texture.
 bool openWindow(Shell& sh) {
   const app::Placement place = app::placeWindow(settings());
   sh.window = SDL_CreateWindow(app::kName, place.x, place.y, place.w, place.h,
