@@ -266,23 +266,21 @@ TEST(FramePacing, UnsyncedRendererHeldToTheRefreshRateAndTimeStillReal) {
   // than dt's cap, as on a loaded machine, so the idle menu's two spans before the demonstration
   // are both tried before the sum is called short; a dt that leaves out the pacer's wait is short
   // in every span, by far more than a tenth.
-  std::vector<doc::Value> reports;
-  size_t next = 0;
-  for (int i = 0; i < 3; ++i) {
-    size_t at = 0;
-    const doc::Value r = s.events().waitFor("report", kWait, withText("screen", "menu"), next, &at);
-    ASSERT_TRUE(told(r)) << s.seen();
-    ASSERT_FALSE(r["demo"].boolean) << s.seen();
-    reports.push_back(r);
-    next = at + 1;
-  }
+  size_t at = 0;
+  doc::Value earlier = s.events().waitFor("report", kWait, withText("screen", "menu"), 0, &at);
+  ASSERT_TRUE(told(earlier)) << s.seen();
   double shortest = 1e9;  // of the spans' shortfalls, the smallest
-  for (size_t i = 1; i < reports.size(); ++i) {
-    const double idle = reports[i]["idle"].number - reports[i - 1]["idle"].number;
-    const double span = reports[i]["t"].number - reports[i - 1]["t"].number;
-    EXPECT_GT(span, 4.9) << s.seen();
-    EXPECT_LT(idle, span + 0.05) << "idle time ran ahead of the clock\n" << s.seen();
-    shortest = std::min(shortest, span - idle);
+  for (int span = 0; span < 2 && shortest >= 0.4; ++span) {
+    const doc::Value later = s.events().waitFor("report", kWait, withText("screen", "menu"), at + 1, &at);
+    ASSERT_TRUE(told(later)) << s.seen();
+    ASSERT_FALSE(later["demo"].boolean) << s.seen();
+    const double idle = later["idle"].number - earlier["idle"].number;
+    const double seconds = later["t"].number - earlier["t"].number;
+    std::printf("report span %.3f s, idle %.3f s\n", seconds, idle);
+    EXPECT_GT(seconds, 4.9) << s.seen();
+    EXPECT_LT(idle, seconds + 0.05) << "idle time ran ahead of the clock\n" << s.seen();
+    shortest = std::min(shortest, seconds - idle);
+    earlier = later;
   }
   EXPECT_LT(shortest, 0.4) << "idle time fell behind the clock in every span\n" << s.seen();
 

@@ -39,11 +39,11 @@ class GameSession {
 
   // Steps that the game must take: each sends its input, checks xdotool's status, then waits for
   // the game's own event for it, and sends again (at most `tries` times) when none came, as a
-  // loaded machine may lose an input. False when the game never told it; seen() says why.
+  // loaded machine may lose an input. A step the game never told fails, and seen() says why.
   // Sends `send` until the game tells `event` (one that `match` accepts) after it; returns that
   // event, Null if it never came.
   doc::Value step(const std::string& what, const std::function<bool()>& send, const std::string& event,
-            const EventStream::Match& match = {}, int tries = 3);
+                  const EventStream::Match& match = {}, int tries = 3);
   bool clickTaken(int x, int y, int tries = 3);  // until the game tells the button's press
   // Types `keys` (xdotool's names) until the game tells the key `name` (SDL's name, "Space").
   bool keyTaken(const std::string& keys, const std::string& name, int tries = 3);
