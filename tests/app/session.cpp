@@ -1,10 +1,12 @@
 // One game under its own Xvfb server and data folder, driven from outside with xdotool.
 #include "tests/app/session.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace apptest {
 
@@ -12,13 +14,18 @@ namespace {
 
 const std::string kGame = MIRELTO_BINARY_DIR "/app/mirelto";
 
+// How long one try of a step waits for the game's word. The game takes an input within a frame,
+// a tenth of a second when calm; the rest is room for a machine loaded on every core.
+constexpr double kStepWait = 10;
+
 }  // namespace
 
 GameSession::GameSession(int screenW, int screenH, int windowW, int windowH)
     : x_(screenW, screenH), events_(tmp_.path() + "/events.jsonl") {
   std::filesystem::create_directories(tmp_.path() + "/data/Mirelto");
   if (windowW > 0)
-    writeFile(settingsPath(), "{\"windowW\":" + std::to_string(windowW) + ",\"windowH\":" + std::to_string(windowH) + "}");
+    writeFile(settingsPath(),
+              "{\"windowW\":" + std::to_string(windowW) + ",\"windowH\":" + std::to_string(windowH) + "}");
 }
 
 void GameSession::start(const std::vector<std::string>& env) {
@@ -56,6 +63,95 @@ bool GameSession::click(int x, int y) const {
 
 bool GameSession::key(const std::string& keys) const {
   return xdotool("windowfocus --sync " + window_ + " key --clearmodifiers " + keys);
+}
+
+doc::Value GameSession::step(const std::string& what, const std::function<bool()>& send, const std::string& event,
+                             const EventStream::Match& match, int tries) {
+  for (int i = 1; i <= tries; ++i) {
+    const size_t from = events_.mark();
+    if (!send()) {
+      fault_ = what + ": xdotool failed (try " + std::to_string(i) + ")";
+      // A server busy with other clients may refuse a moment; the next try comes a little later.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      continue;
+    }
+    doc::Value answer = events_.waitFor(event, kStepWait, match, from);
+    if (told(answer)) {
+      fault_.clear();
+      return answer;
+    }
+    fault_ = what + ": the game told no \"" + event + "\" (try " + std::to_string(i) + ")";
+  }
+  return {};
+}
+
+bool GameSession::clickTaken(int x, int y, int tries) {
+  char what[64];
+  std::snprintf(what, sizeof what, "click at (%d, %d)", x, y);
+  return told(step(what, [&] { return click(x, y); }, "press", withNumber("button", 1), tries));
+}
+
+bool GameSession::keyTaken(const std::string& keys, const std::string& name, int tries) {
+  return told(step("key " + keys, [&] { return key(keys); }, "key", withText("key", name), tries));
+}
+
+bool GameSession::pointTo(int x, int y, int tries) {
+  char what[64];
+  std::snprintf(what, sizeof what, "pointer to (%d, %d)", x, y);
+  const std::string args = "mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y);
+  const EventStream::Match there = [x, y](const doc::Value& e) { return e["x"].number == x && e["y"].number == y; };
+  return told(step(what, [&] { return xdotool(args); }, "pointer", there, tries));
+}
+
+bool GameSession::focus(int tries) {
+  for (int i = 1; i <= tries; ++i) {
+    std::string x;
+    const bool mine = testsupport::run("DISPLAY=" + x_.display() + " xdotool getwindowfocus", &x) == 0 &&
+                      x.substr(0, x.find('\n')) == window_;
+    size_t last = 0;  // the game's last word on its focus, and where it is
+    std::string state;
+    const std::vector<doc::Value>& all = events_.all();
+    for (size_t at = 0; at < all.size(); ++at) {
+      const std::string& s = all[at]["state"].text;
+      if (all[at]["event"].text == "window-state" && (s == "focused" || s == "unfocused")) {
+        state = s;
+        last = at;
+      }
+    }
+    if (mine && state == "focused") return true;
+    size_t from = events_.mark();
+    if (!mine && state == "focused") {
+      // X has moved the focus and the game has not told it yet: given back now, the toolkit would
+      // drop both changes unseen and never tell the focus this waits for.
+      if (!told(events_.waitFor("window-state", kStepWait, withText("state", "unfocused"), last + 1))) {
+        fault_ = "focus: the game never told the focus it lost (try " + std::to_string(i) + ")";
+        continue;
+      }
+      from = events_.mark();
+    }
+    if (!mine && !xdotool("windowfocus --sync " + window_)) {
+      fault_ = "focus: xdotool failed (try " + std::to_string(i) + ")";
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      continue;
+    }
+    if (told(events_.waitFor("window-state", kStepWait, withText("state", "focused"), from))) {
+      fault_.clear();
+      return true;
+    }
+    fault_ = "focus: the game told no focus (try " + std::to_string(i) + ")";
+  }
+  return false;
+}
+
+std::string GameSession::seen() const {
+  std::string out = fault_.empty() ? "" : fault_ + "\n";
+  out += events_.tail();
+  if (game_) {
+    // The diagnostics last written, where a sanitizer or a failed call shows.
+    const std::string err = game_->err();
+    out += "standard error, its end:\n" + (err.size() > 3000 ? err.substr(err.size() - 3000) : err);
+  }
+  return out;
 }
 
 std::vector<std::string> GameSession::lines(const std::string& prefix) const { return linesOf(game_->err(), prefix); }

@@ -1,6 +1,7 @@
 // One game under its own Xvfb server and data folder, driven from outside with xdotool.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,25 @@ class GameSession {
   bool key(const std::string& keys) const;  // focuses the window first
   bool xdotool(const std::string& args) const;
 
+  // Steps that the game must take: each sends its input, checks xdotool's status, then waits for
+  // the game's own event for it, and sends again (at most `tries` times) when none came, as a
+  // loaded machine may lose an input. A step the game never told fails, and seen() says why.
+  // Sends `send` until the game tells `event` (one that `match` accepts) after it; returns that
+  // event, Null if it never came.
+  doc::Value step(const std::string& what, const std::function<bool()>& send, const std::string& event,
+                  const EventStream::Match& match = {}, int tries = 3);
+  bool clickTaken(int x, int y, int tries = 3);  // until the game tells the button's press
+  // Types `keys` (xdotool's names) until the game tells the key `name` (SDL's name, "Space").
+  bool keyTaken(const std::string& keys, const std::string& name, int tries = 3);
+  bool pointTo(int x, int y, int tries = 3);  // until the game tells the pointer there
+  // Until the game tells the window focused, X agreeing; at once when both say it is. The toolkit
+  // takes a focus change as final only after a moment, so a look away must wait for this.
+  bool focus(int tries = 3);
+
+  // What the session saw, for a failure's message: the last step's fault, the event stream's
+  // last lines and the end of the game's standard error.
+  std::string seen() const;
+
   // Lines of standard error starting with prefix, in order.
   std::vector<std::string> lines(const std::string& prefix) const;
   // Waits until more than `already` such lines exist; returns the newest, empty on timeout.
@@ -50,7 +70,11 @@ class GameSession {
   EventStream events_;
   std::unique_ptr<Child> game_;
   std::string window_;
+  std::string fault_;
 };
+
+// Whether a wait or a step found its event (a Null is none).
+inline bool told(const doc::Value& event) { return event.kind != doc::Value::Null; }
 
 // Text that a sanitizer or the crash reporter left on standard error, empty if none.
 std::string sanitizerReport(const std::string& err);
