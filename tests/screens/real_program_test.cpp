@@ -139,10 +139,12 @@ class RealProgram : public ::testing::Test {
   }
 
   // A key as the player's keyboard gives it: the window takes the focus, then XTEST presses the
-  // key, which the server delivers to the focused window like any real key (and repeats while held).
-  // `key --window` alone would send the key by XSendEvent whenever the window lacks the focus: SDL
-  // takes such a key, but the server then knows nothing of it being down, so it never repeats, and
-  // a desktop may drop or divert synthetic input. Focus first makes both paths the same one.
+  // key, which the server delivers to the focused window like any real key and repeats while held.
+  // `key --window` is two ways in one: XTEST when the window has the focus, XSendEvent when not.
+  // SDL takes a sent key as well, but the server never learns it is down, so a held one is never
+  // repeated, and whether a key arrived would hang on who had the focus. Keys that once never
+  // arrived at all went, by every sign, to a window id that was no longer the game's (SDL made the
+  // window anew for its renderer): xdotool said so with BadWindow and a failing status, unread.
   ::testing::AssertionResult key(const std::string& name) const {
     return step("windowfocus --sync " + id_ + " key --clearmodifiers " + name, "key", apptest::withText("key", name));
   }
@@ -205,8 +207,9 @@ class RealProgram : public ::testing::Test {
 ::testing::AssertionResult RealProgram::startNewGame(Level* lv) {
   ::testing::AssertionResult r = waitForMenu();
   if (!r) return r;
+  // From the first click on: a level that comes late still counts as that click's.
+  const size_t from = events().mark();
   for (int attempt = 0; attempt < 4; ++attempt) {
-    const size_t from = events().mark();
     r = clickAt(w_ / 2, 0.42 * h_ + 6 * u_);
     if (!r) return r;
     size_t index = 0;
