@@ -2,6 +2,7 @@
 // desktop and kiosk shells at scales 1 and 2: the driver it picks, sizes that agree, a picture of
 // the whole menu, the pointer, F11, auto-pause, and the settings it leaves; and where it falls
 // back to X11. What the game did is read from its event stream; the screen from the Xvfb.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -346,19 +347,24 @@ TEST_P(WaylandMenu, WholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSize) 
     // The plugin's buttons are 32 units wide at the title bar's right end, 24 units high:
     // minimize is the third from the right.
     const size_t before = ev.mark();
+    doc::Value pause;
     ASSERT_TRUE(g.clickUntil(m.window.x1 + 1 - 80, m.window.y0 - 12, [&] {
-      return !isNull(ev.waitFor("pause", 0, withText("cause", "focus"), before));
+      pause = ev.waitFor("pause", 0, withText("cause", "focus"), before);
+      return !isNull(pause);
     })) << g.seen();
     // Out of sight, nothing is presented (SDL under Wayland is not told; the paused level
-    // standing still is what makes the frames free here).
+    // standing still is what makes the frames free here). The pause screen and the pointer
+    // leaving for the title bar change a frame or two around the pause, which may still be
+    // presented as the window goes; from 1.5 s after the pause the level stands still.
     apptest::Picture away;
     EXPECT_TRUE(apptest::waitUntil(kStepTimeout, [&] {
       away = grab(g);
       return away.find(kBackground, 2).empty();
     })) << "the window is still on the screen";
-    const std::vector<doc::Value> unseen = framesBegunAfter(ev, ev.mark(), gameTimeNow(ev), 2);
+    const double still = std::max(gameTimeNow(ev), pause["t"].number + 1.5);
+    const std::vector<doc::Value> unseen = framesBegunAfter(ev, ev.mark(), still, 2);
     ASSERT_EQ(unseen.size(), 2u) << g.seen();
-    for (const doc::Value& f : unseen) EXPECT_EQ(f["presented"].number, 0) << f.dump();
+    for (const doc::Value& f : unseen) EXPECT_EQ(f["presented"].number, 0) << f.dump() << g.seen();
     g.game().signal(SIGTERM);
   } else {
     // Another program's window takes the focus: the level pauses itself.
