@@ -319,7 +319,8 @@ TEST_P(WaylandMenu, WholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSize) 
   // still. A slow machine only lowers the rate, so the bound holds under load.
   const std::vector<doc::Value> calm = framesBegunAfter(ev, moved, landed["t"].number + 2, 2);
   ASSERT_EQ(calm.size(), 2u) << g.seen();
-  for (const doc::Value& f : calm) EXPECT_LT(f["presented"].number / f["seconds"].number, 30) << f.dump() << g.seen();
+  for (const doc::Value& f : calm)
+    EXPECT_LT(f["presented"].number / f["seconds"].number, 30) << f.dump() << g.seen();
 
   // F11 and back: the whole output, then the window as it was.
   size_t keyAt = 0;
