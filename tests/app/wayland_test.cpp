@@ -1,7 +1,8 @@
 // The real game under a real Wayland compositor (Weston's X11 back end in a private Xvfb) with the
 // desktop and kiosk shells at scales 1 and 2: the driver it picks, sizes that agree, a picture of
 // the whole menu, the pointer, F11, auto-pause, and the settings it leaves; and where it falls
-// back to X11.
+// back to X11. What the game did is read from its event stream; the screen from the Xvfb.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 
 #include "store/json.h"
 #include "tests/app/child.h"
+#include "tests/app/event_stream.h"
 #include "tests/app/screen_picture.h"
 #include "tests/app/session.h"
 #include "tests/support/weston.h"
@@ -26,9 +29,13 @@ namespace {
 
 using apptest::Box;
 using apptest::Child;
-using apptest::fpsOf;
+using apptest::EventStream;
+using apptest::withText;
 
 const std::string kGame = MIRELTO_BINARY_DIR "/app/mirelto";
+
+// Generous for a machine loaded on every core: no wait below ends early when things go well.
+constexpr double kStartTimeout = 60, kStepTimeout = 30;
 
 struct Size {
   int w = 0, h = 0;
@@ -41,11 +48,13 @@ constexpr Size kOutput{1024, 640}, kStored{800, 520};
 // the version line.
 constexpr uint32_t kBackground = 0x2a3f6b, kNewGameFace = 0x2e7d32, kSubtitle = 0xaaaacc, kVersion = 0x99aabb;
 
-// The game as a client of its own Weston, with its own data folder.
+bool isNull(const doc::Value& v) { return v.kind == doc::Value::Null; }
+
+// The game as a client of its own Weston, with its own data folder and event stream.
 class WaylandGame {
  public:
   WaylandGame(const std::string& shell, int scale, Size output = kOutput, Size stored = kStored, bool maximized = false)
-      : weston_(shell, scale, output.w, output.h) {
+      : weston_(shell, scale, output.w, output.h), events_(tmp_.path() + "/events.jsonl") {
     std::filesystem::create_directories(tmp_.path() + "/data/Mirelto");
     apptest::writeFile(settingsPath(), "{\"windowW\":" + std::to_string(stored.w) + ",\"windowH\":" +
                                            std::to_string(stored.h) + (maximized ? ",\"maximized\":true}" : "}"));
@@ -53,44 +62,59 @@ class WaylandGame {
 
   bool ok() const { return weston_.ok(); }
   testsupport::Weston& weston() { return weston_; }
+  const EventStream& events() const { return events_; }
   std::string settingsPath() const { return tmp_.path() + "/data/Mirelto/settings.json"; }
 
   // The player's own SDL_VIDEODRIVER is unset unless `env` names one.
   void start(const std::vector<std::string>& env = {}) {
     std::vector<std::string> full = weston_.clientEnv();
     const char* asan = std::getenv("ASAN_OPTIONS");
+    // The debug log and the frame statistics are for the person reading a failure.
     for (const std::string& e :
          {"XDG_DATA_HOME=" + tmp_.path() + "/data", std::string("SDL_AUDIODRIVER=dummy"),
           std::string("MIRELTO_DEBUG=1"), std::string("MIRELTO_STATS=1"), std::string("MIRELTO_AUTOPLAY"),
-          std::string("SDL_VIDEODRIVER"), "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"})
+          std::string("SDL_VIDEODRIVER"), events_.env(),
+          "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"})
       full.push_back(e);
     for (const std::string& e : env) full.push_back(e);
     game_ = std::make_unique<Child>(std::vector<std::string>{kGame}, full, tmp_.path());
   }
   Child& game() { return *game_; }
-
-  std::vector<std::string> lines(const std::string& prefix) const { return apptest::linesOf(game_->err(), prefix); }
-  bool waitForLines(const std::string& prefix, size_t count, double timeout = 30) const {
-    return apptest::waitUntil(timeout, [&] { return lines(prefix).size() >= count; });
-  }
+  std::string seen() const { return events_.tail() + "\n" + game_->err(); }
 
   // Pointer and keys through the Xvfb under Weston: its seat takes them as a player's.
-  void xdotool(const std::string& args) const {
-    apptest::shell("DISPLAY=" + weston_.display() + " xdotool " + args + " 2>/dev/null");
+  bool xdotool(const std::string& args) const {
+    return testsupport::run("DISPLAY=" + weston_.display() + " xdotool " + args) == 0;
   }
   // In output pixels, until `done` (a few tries: a loaded machine's compositor may drop one).
-  // Weston takes a press only where its pointer already is, so it moves first.
+  // Weston takes a press only where its pointer already is, so it moves first, and takes a moment
+  // for each motion; whether the press counted, `done` tells.
   bool clickUntil(int x, int y, const std::function<bool()>& done) const {
     for (int attempt = 0; attempt < 4; ++attempt) {
-      weston_.enterPointer();
-      xdotool("mousemove " + std::to_string(x + 40) + " " + std::to_string(y + 40));
+      bool sent = weston_.enterPointer() &&
+                  xdotool("mousemove " + std::to_string(x + 40) + " " + std::to_string(y + 40));
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+      sent = sent && xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      xdotool("mousedown 1");
+      sent = sent && xdotool("mousedown 1");
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      xdotool("mouseup 1");
-      if (apptest::waitUntil(5, done)) return true;
+      sent = sent && xdotool("mouseup 1");
+      if (sent && apptest::waitUntil(10, done)) return true;
+    }
+    return false;
+  }
+  bool moveUntil(int x, int y, const std::function<bool()>& done) const {
+    for (int attempt = 0; attempt < 4; ++attempt)
+      if (xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)) && apptest::waitUntil(10, done))
+        return true;
+    return false;
+  }
+  // Sends `keys` until the game reports the key `name`; `*index` gets that event's index.
+  bool keyUntil(const std::string& keys, const std::string& name, size_t* index) const {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const size_t from = events_.mark();
+      if (xdotool("key " + keys) && !isNull(events_.waitFor("key", 10, withText("key", name), from, index)))
+        return true;
     }
     return false;
   }
@@ -98,29 +122,39 @@ class WaylandGame {
  private:
   apptest::TempDir tmp_;
   testsupport::Weston weston_;
+  EventStream events_;
   std::unique_ptr<Child> game_;
 };
 
-// The debug log's size line for a logical size and its drawable.
-std::string sizeLine(Size logical, int scale) {
-  char line[128];
-  std::snprintf(line, sizeof line, "[mirelto] Fenster %dx%d, Zeichenflaeche %dx%d ", logical.w, logical.h,
-                logical.w * scale, logical.h * scale);
-  return line;
+// A `window` event of this logical size whose drawable is the size times the scale.
+EventStream::Match sized(Size s, int scale) {
+  return [s, scale](const doc::Value& e) {
+    return e["w"].number == s.w && e["h"].number == s.h && e["pw"].number == s.w * scale &&
+           e["ph"].number == s.h * scale && e["scale"].number == scale;
+  };
 }
 
-// The logical size of the debug log's newest size line; 0 × 0 if none.
-Size newestLogical(const WaylandGame& g) {
-  const std::vector<std::string> all = g.lines("[mirelto] Fenster ");
-  Size s;
-  if (!all.empty()) std::sscanf(all.back().c_str(), "[mirelto] Fenster %dx%d", &s.w, &s.h);
-  return s;
+Size logicalOf(const doc::Value& window) {
+  return Size{static_cast<int>(window["w"].number), static_cast<int>(window["h"].number)};
 }
 
-std::string allSizeLines(const WaylandGame& g) {
-  std::string all;
-  for (const std::string& l : g.lines("[mirelto] Fenster ")) all += l + "\n";
-  return all;
+// The first `count` frame reports at index `from` or later whose second began at game time `t0`
+// or later (a report counts the frames since the one before it); fewer if they do not come in time.
+std::vector<doc::Value> framesBegunAfter(const EventStream& events, size_t from, double t0, size_t count) {
+  std::vector<doc::Value> found;
+  const auto begunAfter = [t0](const doc::Value& e) { return e["t"].number - e["seconds"].number >= t0; };
+  for (size_t at = from; found.size() < count; ++at) {
+    const doc::Value f = events.waitFor("frames", kStepTimeout, begunAfter, at, &at);
+    if (isNull(f)) break;
+    found.push_back(f);
+  }
+  return found;
+}
+
+// The game's time of the newest event so far.
+double gameTimeNow(const EventStream& events) {
+  const std::vector<doc::Value>& all = events.all();
+  return all.empty() ? 0 : all.back()["t"].number;
 }
 
 std::string picturePath(const std::string& name) {
@@ -132,6 +166,7 @@ std::string picturePath(const std::string& name) {
 // Where the menu's parts lie in a picture of the screen, inside the game's window.
 struct MenuParts {
   Box window, newGame, subtitle, version;
+  bool whole() const { return !window.empty() && !newGame.empty() && !subtitle.empty() && !version.empty(); }
 };
 
 MenuParts findMenu(const apptest::Picture& pic) {
@@ -155,146 +190,205 @@ std::string describe(const char* name, const Box& b) {
   return s;
 }
 
+std::string describe(const MenuParts& m) {
+  return describe("window", m.window) + describe("NEW GAME", m.newGame) + describe("subtitle", m.subtitle) +
+         describe("version", m.version);
+}
+
+apptest::Picture grab(WaylandGame& g) {
+  return apptest::grabScreen(g.weston().display(), g.weston().pixelWidth(), g.weston().pixelHeight());
+}
+
+// The screen once the game has presented the menu for a whole second after the `window` event
+// at `since`, and has then shown every part of it (the compositor may show a frame late).
+apptest::Picture menuPicture(WaylandGame& g, size_t since, MenuParts* m) {
+  size_t at = since;
+  for (int report = 0; report < 2; ++report) {
+    const doc::Value f =
+        g.events().waitFor("frames", kStepTimeout, [](const doc::Value& e) { return e["presented"].number > 0; }, at,
+                           &at);
+    if (isNull(f)) break;
+    ++at;
+  }
+  apptest::Picture pic;
+  apptest::waitUntil(kStepTimeout, [&] {
+    pic = grab(g);
+    *m = findMenu(pic);
+    return m->whole();
+  });
+  return pic;
+}
+
 // [SECTION] Every shell at scales 1 and 2
 
-TEST(Wayland, MenuWholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSizeAtEveryShellAndScale) {
-  // How a case ends: focus taken by another program and a signal; the title bar's minimize
-  // button (libdecor's plugin draws it; at scale 1, where its layout is plain) and a signal; Ctrl+Q.
-  enum End { Signal, Minimize, CtrlQ };
-  struct Case {
-    const char* name;
-    const char* shell;
-    int scale;
-    End end;
-    bool maximized;  // stored so: the desktop shell sizes the window to the output less its panel
-  } cases[] = {
-      {"desktop-1", "desktop", 1, Minimize, false},
-      {"desktop-2", "desktop", 2, Signal, false},
-      {"desktop-2-maximized", "desktop", 2, Signal, true},
-      {"kiosk-1", "kiosk", 1, CtrlQ, false},
-      {"kiosk-2", "kiosk", 2, Signal, false},
-  };
-  // The compositors start together; each game starts when its turn comes, so that none has
-  // idled into the demonstration by then.
-  std::vector<std::unique_ptr<WaylandGame>> games;
-  for (const Case& c : cases)
-    games.push_back(std::make_unique<WaylandGame>(c.shell, c.scale, kOutput, kStored, c.maximized));
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    WaylandGame& g = *games[i];
-    SCOPED_TRACE(c.name);
-    // A failed step ends its own case only.
-    [&] {
-      ASSERT_TRUE(g.ok()) << g.weston().log();
-      g.start();
-      const bool kiosk = std::string(c.shell) == "kiosk";
-      // The kiosk shell gives every window the whole output; the desktop keeps the stored size or
-      // maximizes to the output's width and what its panel and the title bar leave of its height.
-      Size windowed = kiosk ? kOutput : kStored;
-      if (c.maximized) {
-        ASSERT_TRUE(apptest::waitUntil(30,
-                                       [&] {
-                                         const Size now = newestLogical(g);
-                                         return now.w == kOutput.w && now.h > kOutput.h / 2 && now.h < kOutput.h;
-                                       }))
-            << allSizeLines(g) << g.game().err();
-        windowed = newestLogical(g);
-      }
-      const std::string windowedLine = sizeLine(windowed, c.scale), fullLine = sizeLine(kOutput, c.scale);
-      // The drawable is the logical size times the scale (the size line says both).
-      ASSERT_TRUE(g.waitForLines(windowedLine, 1)) << allSizeLines(g) << g.game().err();
-      EXPECT_NE(g.game().out().find("[video] Treiber wayland, "), std::string::npos) << g.game().out();
+// How a case ends: focus taken by another program and a signal; the title bar's minimize button
+// (libdecor's plugin draws it; at scale 1, where its layout is plain) and a signal; Ctrl+Q.
+enum class End { Signal, Minimize, CtrlQ };
 
-      // The whole menu, centred in the window, at the drawable's size on the screen.
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      const apptest::Picture pic =
-          apptest::grabScreen(g.weston().display(), g.weston().pixelWidth(), g.weston().pixelHeight());
-      ASSERT_EQ(pic.w, kOutput.w * c.scale);
-      EXPECT_TRUE(pic.savePng(picturePath(std::string("wayland-") + c.name)));
-      const MenuParts m = findMenu(pic);
-      const std::string parts = describe("window", m.window) + describe("NEW GAME", m.newGame) +
-                                describe("subtitle", m.subtitle) + describe("version", m.version);
-      ASSERT_FALSE(m.window.empty());
-      EXPECT_NEAR(m.window.w(), windowed.w * c.scale, 2 * c.scale) << parts;
-      EXPECT_NEAR(m.window.h(), windowed.h * c.scale, 2 * c.scale) << parts;
-      for (const Box* part : {&m.newGame, &m.subtitle, &m.version}) {
-        ASSERT_FALSE(part->empty()) << parts;
-        EXPECT_NEAR(part->cx(), m.window.cx(), 0.02 * m.window.w()) << parts;
-      }
-      EXPECT_LT(m.subtitle.y1, m.newGame.y0) << parts;
-      EXPECT_GT(m.newGame.cy(), m.window.y0 + 0.3 * m.window.h()) << parts;
-      EXPECT_LT(m.newGame.cy(), m.window.y0 + 0.6 * m.window.h()) << parts;
-      // Drawn at the output's pixels, not enlarged: a face one logical unit high is `scale` rows.
-      EXPECT_GT(m.newGame.h(), 20 * c.scale) << parts;
+struct ShellCase {
+  const char* name;
+  const char* shell;
+  int scale;
+  End end;
+  bool maximized;  // stored so: the desktop shell sizes the window to the output less its panel
+};
 
-      // The pointer lands where the picture shows the button.
-      ASSERT_TRUE(g.clickUntil(static_cast<int>(m.newGame.cx()), static_cast<int>(m.newGame.cy()),
-                               [&] { return !g.lines("[mirelto] Level 1:").empty(); }))
-          << parts << g.game().err();
+const ShellCase kShellCases[] = {
+    {"desktop1", "desktop", 1, End::Minimize, false},
+    {"desktop2", "desktop", 2, End::Signal, false},
+    {"desktop2Maximized", "desktop", 2, End::Signal, true},
+    {"kiosk1", "kiosk", 1, End::CtrlQ, false},
+    {"kiosk2", "kiosk", 2, End::Signal, false},
+};
 
-      // Under Wayland as under X11 a level standing still takes few frames: the stones fly in,
-      // then only the clock moves. The pointer rests in the window's corner, off the board.
-      g.xdotool("mousemove " + std::to_string(m.window.x0 + 2) + " " + std::to_string(m.window.y1 - 2));
-      std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-      const size_t before = g.lines("[stats] ").size();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2200));
-      const std::vector<int> calm = fpsOf(g.lines("[stats] "), before);
-      EXPECT_FALSE(calm.empty()) << g.game().err();
-      for (int f : calm) EXPECT_LT(f, 30) << g.game().err();
-
-      // F11 and back: the whole output, then the window as it was.
-      g.xdotool("key F11");
-      if (!kiosk) {
-        ASSERT_TRUE(g.waitForLines(fullLine, 1, 20)) << allSizeLines(g);
-        g.xdotool("key F11");
-        ASSERT_TRUE(g.waitForLines(windowedLine, 2, 20)) << allSizeLines(g);
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        g.xdotool("key F11");
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        EXPECT_EQ(g.lines("[mirelto] Fenster ").back().rfind(fullLine, 0), 0u) << allSizeLines(g);
-      }
-
-      if (c.end == CtrlQ) {
-        g.xdotool("key ctrl+q");
-      } else if (c.end == Minimize) {
-        // The plugin's buttons are 32 units wide at the title bar's right end, 24 units high:
-        // minimize is the third from the right.
-        ASSERT_TRUE(g.clickUntil(m.window.x1 + 1 - 80, m.window.y0 - 12, [&] {
-          return !g.lines("[mirelto] automatische Pause").empty();
-        })) << g.game().err();
-        // Out of sight, nothing is presented (SDL under Wayland is not told; the paused level
-        // standing still is what makes the frames free here).
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        const apptest::Picture away =
-            apptest::grabScreen(g.weston().display(), g.weston().pixelWidth(), g.weston().pixelHeight());
-        EXPECT_TRUE(away.find(kBackground, 2).empty()) << "the window is still on the screen";
-        const size_t hidden = g.lines("[stats] ").size();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2200));
-        const std::vector<int> unseen = fpsOf(g.lines("[stats] "), hidden);
-        EXPECT_FALSE(unseen.empty()) << g.game().err();
-        for (int f : unseen) EXPECT_EQ(f, 0) << g.game().err();
-        g.game().signal(SIGTERM);
-      } else {
-        // Another program's window takes the focus: the level pauses itself.
-        apptest::TempDir thiefOut;
-        Child thief({"/usr/bin/weston-flower"}, g.weston().clientEnv(), thiefOut.path());
-        EXPECT_TRUE(g.waitForLines("[mirelto] automatische Pause", 1, 20)) << g.game().err();
-        g.game().signal(SIGTERM);
-      }
-      const int status = g.game().wait(30);
-      ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << g.game().err();
-      EXPECT_EQ(WEXITSTATUS(status), 0);
-      EXPECT_EQ(apptest::sanitizerReport(g.game().err()), "");
-      // The player's own size, whatever the compositor made of the window.
-      const doc::Value saved = doc::parse(apptest::readFile(g.settingsPath()));
-      EXPECT_EQ(saved["windowW"].number, kStored.w);
-      EXPECT_EQ(saved["windowH"].number, kStored.h);
-      EXPECT_FALSE(saved["fullscreen"].boolean);
-      EXPECT_EQ(saved["maximized"].boolean, c.maximized);
-    }();
-  }
+void PrintTo(const ShellCase& c, std::ostream* os) {
+  *os << c.shell << " shell at scale " << c.scale << (c.maximized ? ", stored maximized" : "")
+      << (c.end == End::CtrlQ ? ", left by Ctrl+Q" : c.end == End::Minimize ? ", minimized" : ", focus taken");
 }
+
+// One compositor and one game a case, so that CTest runs the cases side by side.
+class WaylandMenu : public ::testing::TestWithParam<ShellCase> {};
+
+TEST_P(WaylandMenu, WholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSize) {
+  const ShellCase& c = GetParam();
+  WaylandGame g(c.shell, c.scale, kOutput, kStored, c.maximized);
+  ASSERT_TRUE(g.ok()) << g.weston().log();
+  g.start();
+  const EventStream& ev = g.events();
+  const bool kiosk = std::string(c.shell) == "kiosk";
+
+  const doc::Value video = ev.waitFor("video", kStartTimeout);
+  ASSERT_FALSE(isNull(video)) << g.seen();
+  EXPECT_EQ(video["driver"].text, "wayland") << g.seen();
+
+  // The kiosk shell gives every window the whole output; the desktop keeps the stored size or
+  // maximizes to the output's width and what its panel and the title bar leave of its height.
+  // The drawable is the logical size times the scale.
+  size_t windowAt = 0;
+  Size windowed = kiosk ? kOutput : kStored;
+  if (c.maximized) {
+    const doc::Value w = ev.waitFor(
+        "window", kStartTimeout,
+        [&](const doc::Value& e) {
+          const Size s = logicalOf(e);
+          return s.w == kOutput.w && s.h > kOutput.h / 2 && s.h < kOutput.h && sized(s, c.scale)(e);
+        },
+        0, &windowAt);
+    ASSERT_FALSE(isNull(w)) << g.seen();
+    windowed = logicalOf(w);
+  } else {
+    ASSERT_FALSE(isNull(ev.waitFor("window", kStartTimeout, sized(windowed, c.scale), 0, &windowAt))) << g.seen();
+  }
+
+  // The whole menu, centred in the window, at the drawable's size on the screen.
+  MenuParts m;
+  const apptest::Picture pic = menuPicture(g, windowAt, &m);
+  ASSERT_EQ(pic.w, kOutput.w * c.scale);
+  EXPECT_TRUE(pic.savePng(picturePath(std::string("wayland-") + c.name)));
+  const std::string parts = describe(m);
+  ASSERT_TRUE(m.whole()) << parts << g.seen();
+  EXPECT_NEAR(m.window.w(), windowed.w * c.scale, 2 * c.scale) << parts;
+  EXPECT_NEAR(m.window.h(), windowed.h * c.scale, 2 * c.scale) << parts;
+  for (const Box* part : {&m.newGame, &m.subtitle, &m.version})
+    EXPECT_NEAR(part->cx(), m.window.cx(), 0.02 * m.window.w()) << parts;
+  EXPECT_LT(m.subtitle.y1, m.newGame.y0) << parts;
+  EXPECT_GT(m.newGame.cy(), m.window.y0 + 0.3 * m.window.h()) << parts;
+  EXPECT_LT(m.newGame.cy(), m.window.y0 + 0.6 * m.window.h()) << parts;
+  // Drawn at the output's pixels, not enlarged: a face one logical unit high is `scale` rows.
+  EXPECT_GT(m.newGame.h(), 20 * c.scale) << parts;
+
+  // The pointer lands where the picture shows the button.
+  size_t levelAt = 0;
+  ASSERT_TRUE(g.clickUntil(static_cast<int>(m.newGame.cx()), static_cast<int>(m.newGame.cy()), [&] {
+    return !isNull(ev.waitFor("level", 0, {}, windowAt, &levelAt));
+  })) << parts << g.seen();
+
+  // Under Wayland as under X11 a level standing still takes few frames: the stones fly in, then
+  // only the clock moves. The pointer rests in the window's bottom left corner, off the board.
+  const size_t moved = ev.mark();
+  ASSERT_TRUE(g.moveUntil(m.window.x0 + 2, m.window.y1 - 2, [&] {
+    return !isNull(ev.waitFor("pointer", 0,
+                              [&](const doc::Value& e) {
+                                return e["x"].number <= 3 && e["y"].number >= windowed.h - 4;
+                              },
+                              moved));
+  })) << g.seen();
+  const doc::Value landed = ev.waitFor("landed", kStepTimeout, {}, levelAt);
+  ASSERT_FALSE(isNull(landed)) << g.seen();
+  // The last stone's landing throws sand that lives up to 1.6 s; from 2 s on the level stands
+  // still. A slow machine only lowers the rate, so the bound holds under load.
+  const std::vector<doc::Value> calm = framesBegunAfter(ev, moved, landed["t"].number + 2, 2);
+  ASSERT_EQ(calm.size(), 2u) << g.seen();
+  for (const doc::Value& f : calm)
+    EXPECT_LT(f["presented"].number / f["seconds"].number, 30) << f.dump() << g.seen();
+
+  // F11 and back: the whole output, then the window as it was.
+  size_t keyAt = 0;
+  const auto keyTime = [&] { return ev.all()[keyAt]["t"].number; };
+  ASSERT_TRUE(g.keyUntil("F11", "F11", &keyAt)) << g.seen();
+  if (!kiosk) {
+    ASSERT_FALSE(isNull(ev.waitFor("window", kStepTimeout, sized(kOutput, c.scale), keyAt))) << g.seen();
+    ASSERT_TRUE(g.keyUntil("F11", "F11", &keyAt)) << g.seen();
+    ASSERT_FALSE(isNull(ev.waitFor("window", kStepTimeout, sized(windowed, c.scale), keyAt))) << g.seen();
+  } else {
+    // The kiosk shell keeps the window at the output's size either way: after each key the game
+    // has drawn a whole second of frames, time for the compositor to answer it.
+    ASSERT_EQ(framesBegunAfter(ev, keyAt, keyTime(), 1).size(), 1u) << g.seen();
+    ASSERT_TRUE(g.keyUntil("F11", "F11", &keyAt)) << g.seen();
+    ASSERT_EQ(framesBegunAfter(ev, keyAt, keyTime(), 1).size(), 1u) << g.seen();
+    const std::vector<doc::Value> windows = ev.named("window");
+    ASSERT_FALSE(windows.empty());
+    EXPECT_TRUE(sized(kOutput, c.scale)(windows.back())) << windows.back().dump();
+  }
+
+  if (c.end == End::CtrlQ) {
+    ASSERT_TRUE(g.keyUntil("ctrl+q", "Q", &keyAt)) << g.seen();
+    EXPECT_FALSE(isNull(ev.waitFor("end", kStepTimeout, withText("cause", "quit"), keyAt))) << g.seen();
+  } else if (c.end == End::Minimize) {
+    // The plugin's buttons are 32 units wide at the title bar's right end, 24 units high:
+    // minimize is the third from the right.
+    const size_t before = ev.mark();
+    doc::Value pause;
+    ASSERT_TRUE(g.clickUntil(m.window.x1 + 1 - 80, m.window.y0 - 12, [&] {
+      pause = ev.waitFor("pause", 0, withText("cause", "focus"), before);
+      return !isNull(pause);
+    })) << g.seen();
+    // Out of sight, nothing is presented (SDL under Wayland is not told; the paused level
+    // standing still is what makes the frames free here). The pause screen and the pointer
+    // leaving for the title bar change a frame or two around the pause, which may still be
+    // presented as the window goes; from 1.5 s after the pause the level stands still.
+    apptest::Picture away;
+    EXPECT_TRUE(apptest::waitUntil(kStepTimeout, [&] {
+      away = grab(g);
+      return away.find(kBackground, 2).empty();
+    })) << "the window is still on the screen";
+    const double still = std::max(gameTimeNow(ev), pause["t"].number + 1.5);
+    const std::vector<doc::Value> unseen = framesBegunAfter(ev, ev.mark(), still, 2);
+    ASSERT_EQ(unseen.size(), 2u) << g.seen();
+    for (const doc::Value& f : unseen) EXPECT_EQ(f["presented"].number, 0) << f.dump() << g.seen();
+    g.game().signal(SIGTERM);
+  } else {
+    // Another program's window takes the focus: the level pauses itself.
+    const size_t before = ev.mark();
+    apptest::TempDir thiefOut;
+    Child thief({"/usr/bin/weston-flower"}, g.weston().clientEnv(), thiefOut.path());
+    EXPECT_FALSE(isNull(ev.waitFor("pause", kStepTimeout, withText("cause", "focus"), before))) << g.seen();
+    g.game().signal(SIGTERM);
+  }
+  const int status = g.game().wait(kStepTimeout);
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << g.seen();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(apptest::sanitizerReport(g.game().err()), "");
+  // The player's own size, whatever the compositor made of the window.
+  const doc::Value saved = doc::parse(apptest::readFile(g.settingsPath()));
+  EXPECT_EQ(saved["windowW"].number, kStored.w);
+  EXPECT_EQ(saved["windowH"].number, kStored.h);
+  EXPECT_FALSE(saved["fullscreen"].boolean);
+  EXPECT_EQ(saved["maximized"].boolean, c.maximized);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShellAndScale, WaylandMenu, ::testing::ValuesIn(kShellCases),
+                         [](const ::testing::TestParamInfo<ShellCase>& info) { return std::string(info.param.name); });
 
 // [SECTION] A small output
 
@@ -304,23 +398,20 @@ TEST(Wayland, StoredWindowLargerThanTheOutputOpensFittedAndKeepsItsStoredSize) {
   WaylandGame g("desktop", 2, output, stored);
   ASSERT_TRUE(g.ok()) << g.weston().log();
   g.start();
-  ASSERT_TRUE(g.waitForLines(sizeLine(fitted, 2), 1)) << allSizeLines(g) << g.game().err();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const apptest::Picture pic =
-      apptest::grabScreen(g.weston().display(), g.weston().pixelWidth(), g.weston().pixelHeight());
+  size_t windowAt = 0;
+  ASSERT_FALSE(isNull(g.events().waitFor("window", kStartTimeout, sized(fitted, 2), 0, &windowAt))) << g.seen();
+  MenuParts m;
+  const apptest::Picture pic = menuPicture(g, windowAt, &m);
   EXPECT_TRUE(pic.savePng(picturePath("wayland-small-output")));
-  const MenuParts m = findMenu(pic);
-  const std::string parts = describe("window", m.window) + describe("version", m.version);
+  const std::string parts = describe(m);
   // Wholly on the output, the version line at its foot included.
   EXPECT_NEAR(m.window.w(), fitted.w * 2, 4) << parts;
   EXPECT_NEAR(m.window.h(), fitted.h * 2, 4) << parts;
   EXPECT_LT(m.window.y1, pic.h - 1) << parts;
   EXPECT_FALSE(m.version.empty()) << parts;
-  const int status = [&] {
-    g.game().signal(SIGTERM);
-    return g.game().wait(30);
-  }();
-  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << g.game().err();
+  g.game().signal(SIGTERM);
+  const int status = g.game().wait(kStepTimeout);
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << g.seen();
   EXPECT_EQ(WEXITSTATUS(status), 0);
   // What the player chose stays, for a larger screen another day.
   const doc::Value saved = doc::parse(apptest::readFile(g.settingsPath()));
@@ -339,15 +430,17 @@ TEST(Wayland, PlayersDriverWinsAndAWaylandSessionWithoutItsCompositorFallsBackTo
   gone.start({"WAYLAND_DISPLAY=wayland-nobody-listens"});
   struct Case {
     const char* name;
+    const EventStream& events;
     Child& game;
-  } cases[] = {{"SDL_VIDEODRIVER=x11 under Weston", chosen.game()}, {"Wayland socket gone", gone.game()}};
+  } cases[] = {{"SDL_VIDEODRIVER=x11 under Weston", chosen.events(), chosen.game()},
+               {"Wayland socket gone", gone.events(), gone.game()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(apptest::waitUntil(30, [&] { return c.game.out().find("[video] ") != std::string::npos; }))
-        << c.game.err();
-    EXPECT_NE(c.game.out().find("[video] Treiber x11, "), std::string::npos) << c.game.out();
+    const doc::Value video = c.events.waitFor("video", kStartTimeout);
+    ASSERT_FALSE(isNull(video)) << c.events.tail() << c.game.err();
+    EXPECT_EQ(video["driver"].text, "x11") << video.dump();
     c.game.signal(SIGTERM);
-    const int status = c.game.wait(30);
+    const int status = c.game.wait(kStepTimeout);
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << c.game.err();
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }

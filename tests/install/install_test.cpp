@@ -537,9 +537,10 @@ TEST_F(Package, InstallsIntoATemporaryRootAndRuns) {
 // each with its reason; one more is a decision to be made there and listed here.
 TEST_F(Package, PassesLintian) {
   // The overridden tags are shown to be listed; lintian then counts them towards --fail-on, so
-  // the warnings are read from its lines.
-  const Result r =
-      run("lintian --show-overrides --tag-display-limit 0 " + quote(deb_.string()));
+  // the warnings are read from its lines. Lintian leaves a file of its ELF cache (mldbm-elf-*) in
+  // its temporary folder: this one goes with the test's.
+  const Result r = run("TMPDIR=" + quote(tmp_.path().string()) + " lintian --show-overrides --tag-display-limit 0 " +
+                       quote(deb_.string()));
   EXPECT_EQ(r.status, 0) << r.output;
   std::set<std::string> overridden;
   std::istringstream lines(r.output);

@@ -16,6 +16,8 @@ class Weston {
  public:
   // shell is "desktop" or "kiosk"; the output is width × height logical units at `scale`.
   Weston(const std::string& shell, int scale, int width, int height);
+  // Ends the compositor and removes its runtime folder; a file system left mounted there, or a
+  // folder that cannot go, fails the running test.
   ~Weston();
   Weston(const Weston&) = delete;
   Weston& operator=(const Weston&) = delete;
@@ -28,9 +30,11 @@ class Weston {
   // pointer only once it has entered the window, and the window is made under it.
   int pixelWidth() const { return pixelW_; }
   int pixelHeight() const { return pixelH_; }
-  // Takes the pointer out of Weston's window and back in, so its seat follows it from then on.
-  void enterPointer() const;
-  // WAYLAND_DISPLAY, XDG_RUNTIME_DIR and DISPLAY for a client of this compositor.
+  // Takes the pointer out of Weston's window and back in, so its seat follows it from then on;
+  // false if xdotool failed.
+  bool enterPointer() const;
+  // WAYLAND_DISPLAY, XDG_RUNTIME_DIR and DISPLAY for a client of this compositor, and no session
+  // bus (see weston.cpp).
   std::vector<std::string> clientEnv() const;
   // What Weston wrote to its log, for a failure's message.
   std::string log() const;

@@ -5,14 +5,44 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
+
+namespace {
+
+// The process a display's lock file names; -1 if there is none.
+pid_t lockHolder(const std::string& lock) {
+  std::ifstream f(lock);
+  long pid = -1;
+  return f >> pid ? static_cast<pid_t>(pid) : -1;
+}
+
+// Whether a server listens on the socket file at `path`, from the kernel's table of Unix sockets.
+bool listening(const std::string& path) {
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  while (std::getline(table, line)) {
+    // Num RefCount Protocol Flags Type St Inode Path; a listening socket's flags are __SO_ACCEPTCON.
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags, type, state, inode, bound;
+    if (fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> bound && bound == path &&
+        flags == "00010000")
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 Xvfb::Xvfb(int width, int height) {
   int fds[2];
@@ -63,10 +93,23 @@ Xvfb::Xvfb(int width, int height) {
 }
 
 Xvfb::~Xvfb() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+  // On SIGTERM the server removes its socket (and a lock file, which it makes only for a display
+  // number it is given) itself. Left behind, they are a fault of ours, told as one: they would pile
+  // up in /tmp. The socket is ours while no server listens on it: one that took the number since
+  // would.
+  const std::string number = display_.substr(1);
+  const std::string lock = "/tmp/.X" + number + "-lock", socket = "/tmp/.X11-unix/X" + number;
+  std::error_code ec;
+  const bool staleLock = lockHolder(lock) == pid_;
+  const bool staleSocket = std::filesystem::exists(socket, ec) && !listening(socket);
+  if (!staleLock && !staleSocket) return;
+  std::string left;
+  for (const std::string* file : {staleLock ? &lock : nullptr, staleSocket ? &socket : nullptr})
+    if (file) left += " " + *file + (std::filesystem::remove(*file, ec) ? " (removed now)" : " (still there)");
+  ADD_FAILURE() << "Xvfb " << display_ << " left files behind:" << left;
 }
 
 void Xvfb::exportDisplay() const {
