@@ -36,25 +36,46 @@ TEST_F(HostileFiles, LoadAsTheDefaultsOrTheValidPart) {
 }
 
 // A file cut off anywhere, as a crash during a careless write would leave it, is no file at all.
-TEST_F(HostileFiles, EveryTruncationLoadsTheDefaults) {
-  for (const std::string file : {"settings.json", "progress.json", "scores.json", "game.json"}) {
-    const std::string good = storetest::goodFile(file);
-    put(file, good);
-    ASSERT_EQ(loaded(file), storetest::goodRecord(file));
-    ASSERT_NE(storetest::goodRecord(file), storetest::defaultRecord(file));
-    // In a child: each refused level says so on standard error, thousands of lines here.
-    const storetest::ChildRun run = storetest::inChild([&] {
-      std::string wrong;
-      for (size_t n = 0; n < good.size(); ++n) {
-        put(file, good.substr(0, n));
-        if (loaded(file) != storetest::defaultRecord(file)) wrong.append(1, ' ').append(std::to_string(n));
-      }
-      return wrong;
-    });
-    EXPECT_TRUE(run.exitedNormally);
-    EXPECT_EQ(run.result, "") << file << " cut to these sizes loads something";
-  }
+// Cases of their own, so that CTest runs them side by side: the level file, with its undo
+// history far the largest, in four slices of its lengths.
+struct Slice {
+  const char* file;
+  int part, parts;  // this case tries the lengths n with n % parts == part
+};
+
+class Truncated : public HostileFiles, public testing::WithParamInterface<Slice> {};
+
+TEST_P(Truncated, EveryTruncationLoadsTheDefaults) {
+  const Slice slice = GetParam();
+  const std::string file = slice.file;
+  const std::string good = storetest::goodFile(file);
+  put(file, good);
+  ASSERT_EQ(loaded(file), storetest::goodRecord(file));
+  ASSERT_NE(storetest::goodRecord(file), storetest::defaultRecord(file));
+  // In a child: each refused level says so on standard error, thousands of lines here.
+  const storetest::ChildRun run = storetest::inChild([&] {
+    std::string wrong;
+    for (size_t n = static_cast<size_t>(slice.part); n < good.size(); n += static_cast<size_t>(slice.parts)) {
+      put(file, good.substr(0, n));
+      if (loaded(file) != storetest::defaultRecord(file)) wrong.append(1, ' ').append(std::to_string(n));
+    }
+    return wrong;
+  });
+  EXPECT_TRUE(run.exitedNormally);
+  EXPECT_EQ(run.result, "") << file << " cut to these sizes loads something";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryDataFile, Truncated,
+                         testing::Values(Slice{"settings.json", 0, 1}, Slice{"progress.json", 0, 1},
+                                         Slice{"scores.json", 0, 1}, Slice{"game.json", 0, 4},
+                                         Slice{"game.json", 1, 4}, Slice{"game.json", 2, 4},
+                                         Slice{"game.json", 3, 4}),
+                         // Test names take letters and digits only.
+                         [](const testing::TestParamInfo<Slice>& info) {
+                           const std::string file = info.param.file;
+                           const std::string name = file.substr(0, file.find('.'));
+                           return info.param.parts == 1 ? name : name + std::to_string(info.param.part);
+                         });
 
 // A data file that is no regular file is never opened: a link to /dev/zero would be read until
 // memory ran out, and a pipe would block the game for good. The alarm ends a child that hangs.
