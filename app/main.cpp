@@ -306,6 +306,18 @@ void streamInput(const SDL_Event& ev) {
   }
 }
 
+// A pad the game took or let go, for the event stream; a joystick without a controller mapping
+// is passed over and tells nothing.
+void streamPads(const app::Gamepads& pads, size_t before) {
+  if (!ui::eventsOn()) return;
+  for (size_t i = before; i < pads.pads.size(); ++i) {
+    const char* name = SDL_GameControllerName(pads.pads[i].controller);
+    ui::Event("pad").add("change", "attached").add("name", name ? name : "").add("pads", static_cast<int>(i + 1));
+  }
+  if (pads.pads.size() < before)
+    ui::Event("pad").add("change", "detached").add("pads", static_cast<int>(pads.pads.size()));
+}
+
 void gatherEvents(Shell& sh, ui::Ctx& ctx) {
   SDL_Event ev;
   sh.hadInput = false;
@@ -336,9 +348,12 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
       case SDL_CONTROLLERDEVICEREMOVED:
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
-      case SDL_CONTROLLERAXISMOTION:
+      case SDL_CONTROLLERAXISMOTION: {
+        const size_t before = sh.pads.pads.size();
         if (sh.pads.handle(ev, ctx.in.keys)) sh.hadInput = true;
+        streamPads(sh.pads, before);
         break;
+      }
       case SDL_KEYDOWN: {
         const SDL_Keycode key = ev.key.keysym.sym;
         if (key == SDLK_F11) {
@@ -638,6 +653,7 @@ int main(int argc, char** argv) {
   // Without the renderer's word, assume no synchronisation: a needless wait costs less than a core.
   sh.pacer.start(nowSeconds(), haveInfo && (info.flags & SDL_RENDERER_PRESENTVSYNC));
   sh.pads.openPresent();
+  streamPads(sh.pads, 0);
 
   bool first = true;
   while (sh.running) {

@@ -21,8 +21,7 @@ namespace {
 
 using apptest::PadGame;
 
-// The running level as its file holds it once the level is settled; false while there is none
-// or it is being replaced.
+// The running level as its file holds it; false if there is none.
 bool readLevel(const PadGame& g, store::SavedLevel* out) {
   doc::Value v;
   return doc::parseFile(g.dataDir() + "/game.json", &v) && store::decodeLevel(v, out);
@@ -87,46 +86,70 @@ bool dpad(PadGame& g, const char* way, int n) {
   return true;
 }
 
-// Holds the stick one way long enough for its repeats to cross the whole board.
+// Holds the stick one way long enough for its repeats to cross the whole board. The hold is the
+// input itself, not a wait: the repeats come by the toolkit's clock between the loop's takings of
+// the push and of the letting go, so a slow loop only makes the hold longer.
 bool holdStick(PadGame& g, const char* axis, int value, double seconds) {
   if (!g.pad(std::string("axis ") + axis + " " + std::to_string(value))) return false;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   return g.pad(std::string("axis ") + axis + " 0");
 }
 
+bool isNull(const doc::Value& v) { return v.kind == doc::Value::Null; }
+
+constexpr double kWait = 60;  // seconds; a loaded machine may be slow, a lost step never comes
+
 TEST(PadPlaysALevel, AOnTheFreshMenuStartsLevelOneAndAStoneIsCarriedAndTurned) {
   PadGame g;
   ASSERT_TRUE(g.ok());
   g.start(true);
-  ASSERT_FALSE(g.waitForWindow().empty()) << g.game().err();
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  g.focus();
-  ASSERT_TRUE(g.pad("tap a")) << g.game().err();
-  ASSERT_FALSE(g.waitForLine("[mirelto] Level 1:", 0, 15).empty()) << "A did not start level 1\n" << g.game().err();
+  ASSERT_FALSE(g.waitForWindow().empty()) << g.seen();
+  ASSERT_FALSE(isNull(g.events().waitFor("screen", kWait, apptest::withText("name", "menu")))) << g.seen();
+  ASSERT_FALSE(isNull(g.events().waitFor("pad", kWait, apptest::withText("change", "attached")))) << g.seen();
+  ASSERT_TRUE(g.focus()) << g.seen();
+  size_t from = g.events().mark();
+  ASSERT_TRUE(g.pad("tap a")) << g.seen();
+  size_t started = 0;
+  const doc::Value level = g.events().waitFor("level", kWait, {}, from, &started);
+  ASSERT_FALSE(isNull(level)) << "A did not start a level\n" << g.seen();
+  ASSERT_EQ(level["level"].number, 1) << g.seen();
 
+  // The level's file holds what the event does not: shapes, obstacles and the stack.
+  const auto gameFile = apptest::withText("file", "game.json");
+  ASSERT_FALSE(isNull(g.events().waitFor("saved", kWait, gameFile, started))) << g.seen();
   store::SavedLevel start;
-  ASSERT_TRUE(apptest::waitUntil(15, [&] { return readLevel(g, &start); })) << g.game().err();
+  ASSERT_TRUE(readLevel(g, &start)) << g.seen();
   ASSERT_EQ(start.level, 1);
   const Plan plan = planMove(start);
   ASSERT_GE(plan.stone, 0) << "level 1 has no stone to carry";
   const mi::Stone before = *std::find_if(start.stones.begin(), start.stones.end(),
                                          [&](const mi::Stone& s) { return s.id == plan.stone; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the stones fly in
+  // The cursor moves over stones that have come down.
+  ASSERT_FALSE(isNull(g.events().waitFor("landed", kWait, {}, started))) << "the stones never came down\n" << g.seen();
 
   // Into the top-left corner whatever the cursor's start: it stops at the edges.
   const double across = app::kRepeatDelay + app::kRepeatInterval * std::max(start.rows, start.cols) + 1.0;
-  ASSERT_TRUE(holdStick(g, "lefty", -32767, across)) << g.game().err();
-  ASSERT_TRUE(holdStick(g, "leftx", -32767, across)) << g.game().err();
-  ASSERT_TRUE(dpad(g, "dpdown", plan.row) && dpad(g, "dpright", plan.col)) << g.game().err();
+  ASSERT_TRUE(holdStick(g, "lefty", -32767, across)) << g.seen();
+  ASSERT_TRUE(holdStick(g, "leftx", -32767, across)) << g.seen();
+  ASSERT_TRUE(dpad(g, "dpdown", plan.row) && dpad(g, "dpright", plan.col)) << g.seen();
 
-  ASSERT_TRUE(g.pad("tap a") && g.pad("tap x")) << g.game().err();
-  ASSERT_TRUE(dpad(g, plan.dr < 0 ? "dpup" : "dpdown", std::abs(plan.dr))) << g.game().err();
-  ASSERT_TRUE(dpad(g, plan.dc < 0 ? "dpleft" : "dpright", std::abs(plan.dc))) << g.game().err();
-  ASSERT_TRUE(g.pad("tap a")) << g.game().err();
+  ASSERT_TRUE(g.pad("tap a") && g.pad("tap x")) << g.seen();
+  ASSERT_TRUE(dpad(g, plan.dr < 0 ? "dpup" : "dpdown", std::abs(plan.dr))) << g.seen();
+  ASSERT_TRUE(dpad(g, plan.dc < 0 ? "dpleft" : "dpright", std::abs(plan.dc))) << g.seen();
+  from = g.events().mark();
+  ASSERT_TRUE(g.pad("tap a")) << g.seen();
 
+  size_t put = 0;
+  const doc::Value move = g.events().waitFor("move", kWait, {}, from, &put);
+  ASSERT_FALSE(isNull(move)) << "the stone was not put down\n" << g.seen();
+  EXPECT_EQ(move["stone"].number, plan.stone) << g.seen();
+  EXPECT_EQ(move["row"].number, before.row + plan.dr) << g.seen();
+  EXPECT_EQ(move["col"].number, before.col + plan.dc) << g.seen();
+  EXPECT_EQ(move["moves"].number, start.moves + 1) << g.seen();
+  ASSERT_FALSE(isNull(g.events().waitFor("saved", kWait, gameFile, put))) << "no move was saved\n" << g.seen();
   store::SavedLevel after;
-  const bool moved = apptest::waitUntil(10, [&] { return readLevel(g, &after) && after.moves == start.moves + 1; });
-  ASSERT_TRUE(moved) << "no move was saved\n" << g.game().err();
+  ASSERT_TRUE(readLevel(g, &after)) << g.seen();
+  ASSERT_EQ(after.moves, start.moves + 1) << g.seen();
   const auto stone = std::find_if(after.stones.begin(), after.stones.end(),
                                   [&](const mi::Stone& s) { return s.id == plan.stone; });
   // A stone put down beside its twin is gone with it, which shows the move as well; one put down
@@ -141,8 +164,8 @@ TEST(PadPlaysALevel, AOnTheFreshMenuStartsLevelOneAndAStoneIsCarriedAndTurned) {
   }
 
   const int status = g.stop();
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << g.game().err();
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << g.seen();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << g.seen();
 }
 
 }  // namespace

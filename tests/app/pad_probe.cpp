@@ -9,8 +9,10 @@
 // Commands, one a line (buttons and axes by the toolkit's names: "a", "start", "dpleft", "leftx"):
 //   attach | detach | press BUTTON | release BUTTON | tap BUTTON | axis AXIS VALUE
 // "press", "release" and "axis" finish once the loop's own update has taken the change, so a
-// press and its release never fall into one look of the loop at the pad. A command done prints
-// "[probe] erledigt: LINE", one that failed "[probe] gescheitert: LINE".
+// press and its release never fall into one look of the loop at the pad. Each command, done or
+// not, is told in the game's own event stream (MIRELTO_EVENTS), in order with what the game
+// reports: {"event":"probe","command":LINE,"ok":true|false}. A failure is told on standard error
+// as well, tagged "[probe]", for people.
 #include <SDL.h>
 
 #include <atomic>
@@ -21,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "game/events.h"
 
 extern "C" int __real_SDL_Init(Uint32 flags);
 extern "C" void __real_SDL_Quit(void);
@@ -33,8 +37,8 @@ SDL_Joystick* g_pad = nullptr;  // our own handle of the virtual pad; the game o
 
 bool attach() {
   if (g_pad) return false;
-  const int index =
-      SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
   if (index < 0) return false;
   g_pad = SDL_JoystickOpen(index);
   return g_pad != nullptr;
@@ -51,10 +55,11 @@ bool detach() {
 }
 
 // Waits until the loop's update shows `taken`; a press made while the window lacks the focus is
-// never taken (the toolkit drops it), and then the command fails.
+// never taken (the toolkit drops it), and then the command fails. The bound is generous: a loaded
+// machine may leave the loop waiting long for its turn.
 template <typename Taken>
 bool waitTaken(Taken taken) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!taken()) {
     if (std::chrono::steady_clock::now() > until || g_stop) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -106,7 +111,8 @@ void follow(const std::string& path) {
       const std::string line = pending.substr(0, nl);
       pending.erase(0, nl + 1);
       const bool ok = run(line);
-      std::fprintf(stderr, "[probe] %s: %s\n", ok ? "erledigt" : "gescheitert", line.c_str());
+      ui::Event("probe").add("command", line).add("ok", ok);
+      if (!ok) std::fprintf(stderr, "[probe] gescheitert: %s\n", line.c_str());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -120,8 +126,11 @@ extern "C" int __wrap_SDL_Init(Uint32 flags) {
   // Before the game's own start of the controllers, so that a pad plugged in here is one present
   // at start.
   SDL_InitSubSystem(SDL_INIT_JOYSTICK);
-  if (std::getenv("MIRELTO_PAD_AT_START") && !attach())
-    std::fprintf(stderr, "[probe] gescheitert: attach (%s)\n", SDL_GetError());
+  if (std::getenv("MIRELTO_PAD_AT_START")) {
+    const bool ok = attach();
+    ui::Event("probe").add("command", "attach").add("ok", ok).add("atStart", true);
+    if (!ok) std::fprintf(stderr, "[probe] gescheitert: attach (%s)\n", SDL_GetError());
+  }
   if (const char* script = std::getenv("MIRELTO_PAD_SCRIPT")) g_reader = std::thread(follow, std::string(script));
   return result;
 }

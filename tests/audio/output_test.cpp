@@ -51,6 +51,13 @@ class Disk : public ::testing::Test {
     struct stat s{};
     return stat(path_.c_str(), &s) == 0 ? static_cast<long>(s.st_size) : 0;
   }
+  // Waits until the file holds `bytes` more than `from`: the driver runs at the device's pace, and
+  // a loaded machine may keep its thread waiting. Past the stdio buffer and the buffer in flight,
+  // what comes was mixed after the wait began.
+  bool grown(long from, long bytes) const {
+    for (int i = 0; i < 3000 && fileSize() < from + bytes; ++i) SDL_Delay(10);
+    return fileSize() >= from + bytes;
+  }
   static int peak(const std::vector<int16_t>& s, size_t from = 0) {
     int p = 0;
     for (size_t i = from; i < s.size(); ++i) p = std::max(p, std::abs(static_cast<int>(s[i])));
@@ -64,7 +71,7 @@ TEST_F(Disk, AnEffectReachesTheDevice) {
   ASSERT_TRUE(audio::init());
   ASSERT_EQ(SDL_GetCurrentAudioDriver(), std::string("disk"));
   audio::play(Sfx::Fanfare);
-  SDL_Delay(250);
+  ASSERT_TRUE(grown(fileSize(), 16384)) << "the driver wrote nothing";
   audio::shutdown();
   const auto s = written();
   ASSERT_GT(s.size(), 2048u);
@@ -75,7 +82,7 @@ TEST_F(Disk, MusicIsSilentAtVolumeZeroAndAudibleOnceRaised) {
   audio::setMusicVolume(0);
   ASSERT_TRUE(audio::init());
   audio::startMusic(1);
-  SDL_Delay(200);
+  ASSERT_TRUE(grown(fileSize(), 16384)) << "the driver wrote nothing";
   EXPECT_TRUE(audio::musicPlaying());
   audio::shutdown();
   const auto silent = written();
@@ -84,9 +91,9 @@ TEST_F(Disk, MusicIsSilentAtVolumeZeroAndAudibleOnceRaised) {
 
   ASSERT_TRUE(audio::init());
   audio::startMusic(1);
-  SDL_Delay(100);
+  ASSERT_TRUE(grown(0, 4096)) << "the driver wrote nothing";
   audio::setMusicVolume(1);
-  SDL_Delay(200);
+  ASSERT_TRUE(grown(fileSize(), 16384)) << "the driver stopped writing";
   audio::shutdown();
   EXPECT_GT(peak(written()), 3000);
 }
@@ -97,14 +104,13 @@ TEST_F(Disk, SilenceFromASignalHandlerMutesTheOutput) {
   audio::setMusicVolume(1);
   ASSERT_TRUE(audio::init());
   audio::startMusic(1);
-  SDL_Delay(150);
+  ASSERT_TRUE(grown(0, 8192)) << "the driver wrote nothing";
   auto* old = std::signal(SIGUSR1, onUsr1);
   std::raise(SIGUSR1);
   std::signal(SIGUSR1, old);
   // Wait until well over the stdio buffer and the buffer in flight have been written after the signal,
   // so the tail of the file was certainly mixed after it.
-  const long atSignal = fileSize();
-  for (int i = 0; i < 300 && fileSize() < atSignal + 16384; ++i) SDL_Delay(10);
+  ASSERT_TRUE(grown(fileSize(), 16384)) << "the driver stopped writing";
   audio::shutdown();
   const auto s = written();
   ASSERT_GT(s.size(), 4096u);
@@ -114,7 +120,7 @@ TEST_F(Disk, SilenceFromASignalHandlerMutesTheOutput) {
   // The next opening plays again.
   ASSERT_TRUE(audio::init());
   audio::play(Sfx::Fanfare);
-  SDL_Delay(200);
+  ASSERT_TRUE(grown(fileSize(), 16384)) << "the driver wrote nothing";
   audio::shutdown();
   EXPECT_GT(peak(written()), 3000);
 }

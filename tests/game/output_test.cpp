@@ -1,14 +1,19 @@
 // What the speakers get while the demonstration plays: the mixed output of SDL's disk driver,
 // read from a pipe in step with the frames so that effects land where a real run puts them.
+#include <SDL2/SDL_mixer.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "audio/audio.h"
@@ -20,9 +25,24 @@ namespace {
 
 using ui::Game;
 
-// The disk driver writes into a pipe that this test reads. With no delay asked of the driver the
-// mixer runs exactly as fast as the test reads, a small pipe keeps it only a few buffers ahead of
-// the frames, and an effect started in a frame is mixed into the next buffer, as on a real device.
+// Samples the mixer has mixed since the device opened, counted on the mixer's own thread after
+// each buffer, with the buffer's length.
+std::atomic<std::size_t> g_mixed{0};
+std::atomic<std::size_t> g_buffer{0};
+
+void SDLCALL countMixed(int, void*, int len, void*) {
+  g_buffer = static_cast<std::size_t>(len) / 2;
+  g_mixed += static_cast<std::size_t>(len) / 2;
+}
+
+// The disk driver writes into a pipe that this test reads; with no delay asked of the driver the
+// mixer runs exactly as fast as the test reads. It can run ahead of the reads only as far as the
+// pipe, the driver's stdio buffer in front of it and the buffer in its hand hold, and it gets there
+// only when its thread is given the time. The test reads the pipe a whole page at a time and then
+// waits until the mixer has mixed as far as it can: the mixer stands at a fixed lead ahead of the
+// reads whenever a frame runs, however loaded the machine, and an effect started in a frame is
+// mixed into the next buffer, as on a real device. A mixer left behind would instead gather the
+// effects of many frames into one buffer, all in phase, as no real run does.
 class DiskOutput : public GameTest {
  protected:
   void SetUp() override {
@@ -36,11 +56,23 @@ class DiskOutput : public GameTest {
     ASSERT_GE(fd_, 0);
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     ::fcntl(fd_, F_SETPIPE_SZ, 4096);
+    page_ = static_cast<std::size_t>(::fcntl(fd_, F_GETPIPE_SZ));
+    ASSERT_EQ(page_, 4096u) << "the pipe must hold one page, which the driver fills and the test reads whole";
+    struct stat fifo {};
+    ASSERT_EQ(::fstat(fd_, &fifo), 0);
+    // The driver writes through stdio, which buffers a pipe by its block size (BUFSIZ at most).
+    const std::size_t stdioBytes = std::min<std::size_t>(static_cast<std::size_t>(fifo.st_blksize), BUFSIZ);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
+    // Counting from the device's first buffer on: the mixer keeps a post effect across the open.
+    g_mixed = 0;
+    ASSERT_NE(Mix_RegisterEffect(MIX_CHANNEL_POST, countMixed, nullptr, nullptr), 0) << Mix_GetError();
     ASSERT_TRUE(audio::init());
     ASSERT_EQ(audio::st().channels, 1);
+    ASSERT_TRUE(eventually([] { return g_buffer > 0; })) << "the mixer mixed nothing";
+    lead_ = (page_ + stdioBytes) / 2 + g_buffer;
+    waitForMixer();
   }
 
   void TearDown() override {
@@ -50,6 +82,7 @@ class DiskOutput : public GameTest {
       while (fd >= 0 && ::read(fd, sink, sizeof sink) > 0) {
       }
     });
+    Mix_UnregisterEffect(MIX_CHANNEL_POST, countMixed);
     audio::shutdown();
     drain.join();
     if (fd_ >= 0) ::close(fd_);
@@ -60,15 +93,37 @@ class DiskOutput : public GameTest {
     GameTest::TearDown();
   }
 
-  // Reads the mixed output until it holds the given number of samples from the start.
+  // Polls for up to 60 seconds: a loaded machine may leave the mixer's thread waiting long.
+  static bool eventually(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
+
+  // The mixer has mixed all that the pipe and the driver's buffers take ahead of the reads, and
+  // stands still until the next read.
+  void waitForMixer() {
+    const std::size_t at = bytes_.size() / 2 + lead_;
+    ASSERT_TRUE(eventually([&] { return g_mixed >= at; })) << "the mixer stopped at " << g_mixed << " of " << at;
+    ASSERT_EQ(g_mixed, at) << "the mixer ran further ahead of the reads than the pipe and its buffers hold";
+  }
+
+  // Reads the mixed output, whole pages, until it holds the given number of samples from the
+  // start; then the mixer has mixed as far as the reads let it.
   void readUpTo(std::size_t samples) {
     while (bytes_.size() < 2 * samples) {
-      char buf[4096];
-      const std::size_t want = std::min(sizeof buf, 2 * samples - bytes_.size());
-      const ssize_t got = ::read(fd_, buf, want);
-      ASSERT_GT(got, 0) << "the driver stopped writing";
-      bytes_.insert(bytes_.end(), buf, buf + got);
+      const std::size_t pageEnd = bytes_.size() + page_;
+      while (bytes_.size() < pageEnd) {
+        char buf[4096];
+        const ssize_t got = ::read(fd_, buf, pageEnd - bytes_.size());
+        ASSERT_GT(got, 0) << "the driver stopped writing";
+        bytes_.insert(bytes_.end(), buf, buf + got);
+      }
     }
+    waitForMixer();
   }
 
   // Signed 16-bit samples, as the mixer was opened.
@@ -80,18 +135,21 @@ class DiskOutput : public GameTest {
 
   std::string path_;
   int fd_ = -1;
+  std::size_t page_ = 0;  // bytes
+  std::size_t lead_ = 0;  // samples the mixer stands ahead of the reads between frames
   std::vector<char> bytes_;
 };
 
 // At the default volumes the loudest moments of play are a match: its chord, the bursts of its
 // stones and the music under them. Together they must stay below full scale, where the mixer
-// clips the sum and a match crackles, at any frame rate.
+// clips the sum and a match crackles, at any frame rate: down to the longest frame the loop makes
+// (it takes at most 0.1 s a frame, as after a stall), whose effects all start in one buffer.
 TEST_F(DiskOutput, AMinuteOfTheDemonstrationStaysBelowFullScale) {
   struct Case {
     unsigned seed;  // picks the demonstrated level and the solver's moves
     int hz;
   };
-  const Case cases[] = {{12345, 60}, {7, 144}, {2026, 60}};
+  const Case cases[] = {{12345, 60}, {7, 144}, {2026, 60}, {50, 10}};
   const store::Settings defaults;
   audio::setMusicVolume(defaults.musicVolume);
   audio::setSfxVolume(defaults.sfxVolume);
@@ -114,7 +172,9 @@ TEST_F(DiskOutput, AMinuteOfTheDemonstrationStaysBelowFullScale) {
         game->sectionTime = 10;
       }
       clearSounds();
+      const std::size_t mixed = g_mixed;
       frame({}, dt);
+      ASSERT_EQ(g_mixed, mixed) << "the mixer mixed while a frame ran";
       matches += count(audio::Sfx::Match);
       if (game->attract && game->attractSection == 1) demonstrated += dt;
       ++frameCount;
