@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +91,8 @@ Xvfb::Xvfb(int width, int height) {
     return;
   }
   display_ = ":" + number;
+  struct stat st {};
+  if (::stat(("/tmp/.X11-unix/X" + number).c_str(), &st) == 0) socket_ = st.st_ino;
 }
 
 Xvfb::~Xvfb() {
@@ -98,13 +101,15 @@ Xvfb::~Xvfb() {
   waitpid(pid_, nullptr, 0);
   // On SIGTERM the server removes its socket (and a lock file, which it makes only for a display
   // number it is given) itself. Left behind, they are a fault of ours, told as one: they would pile
-  // up in /tmp. The socket is ours while no server listens on it: one that took the number since
-  // would.
+  // up in /tmp. A server that took the number since has made a socket file of its own, which may
+  // not listen yet: only our own file, with nobody listening, is left behind.
   const std::string number = display_.substr(1);
   const std::string lock = "/tmp/.X" + number + "-lock", socket = "/tmp/.X11-unix/X" + number;
   std::error_code ec;
   const bool staleLock = lockHolder(lock) == pid_;
-  const bool staleSocket = std::filesystem::exists(socket, ec) && !listening(socket);
+  struct stat st {};
+  const bool staleSocket =
+      socket_ != 0 && ::stat(socket.c_str(), &st) == 0 && st.st_ino == socket_ && !listening(socket);
   if (!staleLock && !staleSocket) return;
   std::string left;
   for (const std::string* file : {staleLock ? &lock : nullptr, staleSocket ? &socket : nullptr})

@@ -24,6 +24,8 @@ class Xvfb {
  private:
   pid_t pid_ = -1;
   std::string display_;
+  ino_t socket_ = 0;  // the server's socket file, told apart from one a later server makes
+
 };
 
 }  // namespace testsupport
