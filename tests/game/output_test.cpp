@@ -3,6 +3,7 @@
 #include <SDL2/SDL_mixer.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "audio/audio.h"
@@ -35,14 +38,39 @@ void SDLCALL countMixed(int, void*, int len, void*) {
   g_mixed += static_cast<std::size_t>(len) / 2;
 }
 
+// SDL's thread that mixes and writes the output, by the name SDL gives it; 0 if there is none.
+pid_t mixerThread() {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("SDLAudioP", 0) == 0)
+      return static_cast<pid_t>(std::stol(task.path().filename().string()));
+  }
+  return 0;
+}
+
+// Whether the thread sleeps in write(2), which for the disk driver is its write to the full pipe.
+bool waitsInWrite(pid_t tid) {
+  const std::string dir = "/proc/self/task/" + std::to_string(tid);
+  std::ifstream syscall(dir + "/syscall"), stat(dir + "/stat");
+  long number = -1;
+  std::string stats;
+  if (!(syscall >> number) || !std::getline(stat, stats)) return false;
+  // The state follows the name, which is in parentheses and may hold spaces.
+  const size_t close = stats.rfind(')');
+  return number == SYS_write && close != std::string::npos && close + 2 < stats.size() && stats[close + 2] == 'S';
+}
+
 // The disk driver writes into a pipe that this test reads; with no delay asked of the driver the
 // mixer runs exactly as fast as the test reads. It can run ahead of the reads only as far as the
 // pipe, the driver's stdio buffer in front of it and the buffer in its hand hold, and it gets there
 // only when its thread is given the time. The test reads the pipe a whole page at a time and then
-// waits until the mixer has mixed as far as it can: the mixer stands at a fixed lead ahead of the
-// reads whenever a frame runs, however loaded the machine, and an effect started in a frame is
-// mixed into the next buffer, as on a real device. A mixer left behind would instead gather the
-// effects of many frames into one buffer, all in phase, as no real run does.
+// waits until the mixer has mixed again and sleeps in its write to the full pipe: the mixer stands
+// still whenever a frame runs, however loaded the machine, and an effect started in a frame is
+// mixed into a buffer right after the next read, as on a real device. A mixer left behind would
+// instead gather the effects of many frames into one buffer, all in phase, as no real run does.
+// How far ahead it stands then depends on where stdio flushes, between a page and the buffer in
+// hand, and that and the stdio buffer besides.
 class DiskOutput : public GameTest {
  protected:
   void SetUp() override {
@@ -71,8 +99,11 @@ class DiskOutput : public GameTest {
     ASSERT_TRUE(audio::init());
     ASSERT_EQ(audio::st().channels, 1);
     ASSERT_TRUE(eventually([] { return g_buffer > 0; })) << "the mixer mixed nothing";
-    lead_ = (page_ + stdioBytes) / 2 + g_buffer;
-    waitForMixer();
+    mixer_ = mixerThread();
+    ASSERT_NE(mixer_, 0) << "no thread of SDL's mixes";
+    minLead_ = page_ / 2 + g_buffer;
+    maxLead_ = (page_ + stdioBytes) / 2 + g_buffer;
+    waitForMixer(0);
   }
 
   void TearDown() override {
@@ -103,17 +134,22 @@ class DiskOutput : public GameTest {
     return true;
   }
 
-  // The mixer has mixed all that the pipe and the driver's buffers take ahead of the reads, and
-  // stands still until the next read.
-  void waitForMixer() {
-    const std::size_t at = bytes_.size() / 2 + lead_;
-    ASSERT_TRUE(eventually([&] { return g_mixed >= at; })) << "the mixer stopped at " << g_mixed << " of " << at;
-    ASSERT_EQ(g_mixed, at) << "the mixer ran further ahead of the reads than the pipe and its buffers hold";
+  // The mixer has mixed more than `before` and waits on the full pipe, as far ahead of the reads
+  // as the pipe and its buffers let it, until the next read.
+  void waitForMixer(std::size_t before) {
+    ASSERT_TRUE(eventually([&] { return g_mixed > before && waitsInWrite(mixer_); }))
+        << "the mixer stopped at " << g_mixed << ", after " << before << ", without waiting on the pipe";
+    const std::size_t read = bytes_.size() / 2, mixed = g_mixed;
+    ASSERT_GE(mixed, read + minLead_) << "the mixer waits on a pipe that is not full";
+    ASSERT_LE(mixed, read + maxLead_)
+        << "the mixer ran further ahead of the reads than the pipe and its buffers hold";
   }
 
   // Reads the mixed output, whole pages, until it holds the given number of samples from the
   // start; then the mixer has mixed as far as the reads let it.
   void readUpTo(std::size_t samples) {
+    if (bytes_.size() >= 2 * samples) return;
+    const std::size_t before = g_mixed;
     while (bytes_.size() < 2 * samples) {
       const std::size_t pageEnd = bytes_.size() + page_;
       while (bytes_.size() < pageEnd) {
@@ -123,7 +159,7 @@ class DiskOutput : public GameTest {
         bytes_.insert(bytes_.end(), buf, buf + got);
       }
     }
-    waitForMixer();
+    waitForMixer(before);
   }
 
   // Signed 16-bit samples, as the mixer was opened.
@@ -136,7 +172,8 @@ class DiskOutput : public GameTest {
   std::string path_;
   int fd_ = -1;
   std::size_t page_ = 0;  // bytes
-  std::size_t lead_ = 0;  // samples the mixer stands ahead of the reads between frames
+  pid_t mixer_ = 0;
+  std::size_t minLead_ = 0, maxLead_ = 0;  // samples the mixer stands ahead of the reads between frames
   std::vector<char> bytes_;
 };
 
