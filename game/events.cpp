@@ -1,8 +1,11 @@
 // The event stream for scripts and tests.
 #include "game/events.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,18 +31,25 @@ const Stream& stream() {
     const char* path = std::getenv("MIRELTO_EVENTS");
     // Truncated: a script reads its own run. O_APPEND keeps lines from two threads whole.
     if (path && *path) st.fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    // A pipe (/dev/fd/N) whose reader has gone would end the game with SIGPIPE at the next line;
+    // the write's error says the same without ending anything.
+    if (st.fd >= 0) std::signal(SIGPIPE, SIG_IGN);
     return st;
   }();
   return s;
 }
 
+// Set once a write has failed: a reader that went away, a full disk. The game plays on untold.
+std::atomic<bool> g_broken{false};
+
 void writeLine(const std::string& line) {
   const int fd = stream().fd;
   size_t done = 0;
-  while (done < line.size()) {
+  while (done < line.size() && !g_broken) {
     const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-    if (n <= 0) return;  // a reader that went away costs the game nothing
-    done += static_cast<size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) g_broken = true;
+    else done += static_cast<size_t>(n);
   }
 }
 

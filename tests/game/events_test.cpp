@@ -98,12 +98,18 @@ TEST(EventStream, TellsTheLevelWithItsStonesAndThePausesInOrderEveryLineWhole) {
   EXPECT_EQ(level["stones"].size(), 4u);
 }
 
-TEST(EventStream, AStreamThatCannotBeOpenedLeavesTheGameToPlayOn) {
-  // A folder that does not exist, and a folder in place of the file.
-  for (const std::string& path : {dataFolder() + "/no/such/folder/events.jsonl", dataFolder()}) {
-    SCOPED_TRACE(path);
-    const std::string out =
-        runCommand("env XDG_DATA_HOME=" + dataFolder() + " MIRELTO_EVENTS=" + path + " " + kProbe + "; echo $?");
+TEST(EventStream, AStreamThatCannotBeWrittenLeavesTheGameToPlayOn) {
+  const std::string env = "env XDG_DATA_HOME=" + dataFolder() + " MIRELTO_EVENTS=";
+  const std::string commands[] = {
+      // A folder that does not exist, and a folder in place of the file.
+      env + dataFolder() + "/no/such/folder/events.jsonl " + kProbe + "; echo $?",
+      env + dataFolder() + " " + kProbe + "; echo $?",
+      // A pipe whose reader has gone at once: the game's status, not the reader's.
+      "bash -c '" + env + "/dev/fd/3 " + kProbe + " 3>&1 >&4 | true; echo ${PIPESTATUS[0]}' 4>&1",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const std::string out = runCommand(command);
     // Level 1's four stones, and an orderly end.
     size_t lines = 0;
     for (char c : out) lines += c == '\n';
