@@ -600,10 +600,10 @@ void printVideoLine(const SDL_RendererInfo& info) {
   std::fflush(stdout);
 }
 
-}  // namespace
-
 // The event stream's word for a file of the data folder written, from whichever thread wrote it.
 void streamWrite(const std::string& name, bool ok) { ui::Event("saved").add("file", name).add("ok", ok); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (answerInfoOption(argc, argv)) return 0;

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "ui/ctx.h"
-#include "game/game.h"
 #include "game/events.h"
+#include "game/game.h"
 #include "game/log.h"
 #include "game/sound.h"
 #include "game/util.h"

@@ -175,8 +175,8 @@ struct Game {
   void endLevelLost(bool timeUp);
   void initIntroAnimation();
   void recordResult();
-  // The debug log's report of the level on the board, at its start or its return.
-  // The debug log's and the event stream's account of the level now on the board.
+  // The debug log's and the event stream's account of the level on the board, at its start or
+  // its return.
   void logLevelReport(bool resumed);
 
   // [SECTION] Playing input (input.cpp)

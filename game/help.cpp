@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/game.h"
 #include "game/events.h"
+#include "game/game.h"
 #include "game/log.h"
 #include "game/sound.h"
 

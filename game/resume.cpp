@@ -1,8 +1,8 @@
 // The running level's file: when it is written, what goes into it, and the level's return on start-up.
 #include <algorithm>
 
-#include "game/game.h"
 #include "game/events.h"
+#include "game/game.h"
 #include "game/log.h"
 #include "game/sound.h"
 

@@ -46,7 +46,9 @@ constexpr off_t kMaxFileBytes = 64 * 1024;
 // Set once at start-up; read by the level writer's thread too.
 std::atomic<WriteListener> g_listener{nullptr};
 
-void tell(const std::string& name, bool ok) {
+// Every write of a data file ends here: a failure is one [store] line, and the listener hears both.
+void wrote(const std::string& name, const std::string& path, bool ok) {
+  if (!ok) std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
   if (const WriteListener listener = g_listener.load()) listener(name, ok);
 }
 
@@ -67,9 +69,7 @@ doc::Value readFile(const std::string& name) {
 void writeFile(const std::string& name, const doc::Value& value, doc::Durability durability) {
   ensureDir(dataDir());
   const std::string path = filePath(name);
-  const bool ok = doc::writeFileAtomic(path, value, durability);
-  if (!ok) std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
-  tell(name, ok);
+  wrote(name, path, doc::writeFileAtomic(path, value, durability));
 }
 
 bool hasFile(const std::string& name) {
@@ -82,9 +82,7 @@ std::string dataFilePath(const std::string& name) { return filePath(name); }
 void writeDataText(const std::string& name, const std::string& text, doc::Durability durability) {
   ensureDir(dataDir());
   const std::string path = filePath(name);
-  const bool ok = doc::writeTextAtomic(path, text, durability);
-  if (!ok) std::fprintf(stderr, "[store] konnte %s nicht schreiben\n", path.c_str());
-  tell(name, ok);
+  wrote(name, path, doc::writeTextAtomic(path, text, durability));
 }
 
 std::string dataDir() {

@@ -175,18 +175,19 @@ class GameWindow : public ::testing::Test {
   // event's index, kNone if it never came; *log tells each attempt.
   static size_t press(const Started& run, const std::string& id, const std::string& keys, const std::string& last,
                       std::string* log) {
-    const size_t from = run.events.mark();
-    for (int attempt = 1; attempt <= 3; ++attempt) {
+    int attempt = 0;
+    const auto send = [&] {
       std::string said;
       const std::string command = "xdotool windowfocus --sync " + id + " key --clearmodifiers " + keys + " 2>&1";
       const int status = testsupport::run(command, &said);
-      *log += "xdotool key " + keys + " (attempt " + std::to_string(attempt) + "): status " + std::to_string(status) +
-              " " + said + "\n";
-      size_t index = kNone;
-      if (run.events.waitFor("key", 30, apptest::withText("key", last), from, &index).kind != doc::Value::Null)
-        return index;
-    }
-    return kNone;
+      *log += "xdotool key " + keys + " (attempt " + std::to_string(++attempt) + "): status " +
+              std::to_string(status) + " " + said + "\n";
+      return true;  // the game's key, or its absence, tells whether it arrived
+    };
+    size_t index = kNone;
+    return run.events.sendUntil(send, "key", apptest::withText("key", last), 3, 30, &index).kind != doc::Value::Null
+               ? index
+               : kNone;
   }
 
   static void expectExitZero(Started& run) {

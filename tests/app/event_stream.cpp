@@ -51,6 +51,17 @@ doc::Value EventStream::waitFor(const std::string& name, double timeout, const M
   }
 }
 
+doc::Value EventStream::sendUntil(const std::function<bool()>& send, const std::string& name, const Match& match,
+                                  int tries, double timeout, size_t* index) const {
+  const size_t from = mark();
+  for (int i = 0; i < tries; ++i) {
+    if (!send()) continue;
+    doc::Value answer = waitFor(name, timeout, match, from, index);
+    if (answer.kind != doc::Value::Null) return answer;
+  }
+  return {};
+}
+
 std::string EventStream::windowId(double timeout) const {
   // Under X11 the id is never 0; Wayland has none to give.
   const doc::Value w = waitFor("window", timeout, [](const doc::Value& e) { return e["id"].number > 0; });

@@ -30,6 +30,12 @@ class EventStream {
   doc::Value waitFor(const std::string& name, double timeout, const Match& match = {}, size_t from = 0,
                      size_t* index = nullptr) const;
 
+  // An input step the game must take: calls `send` (which returns whether it sent) and waits up to
+  // `timeout` seconds for the game's event, `tries` times at most, as a loaded machine may lose an
+  // input. An answer to an earlier try counts too. Returns the event, Null if none came.
+  doc::Value sendUntil(const std::function<bool()>& send, const std::string& name, const Match& match,
+                       int tries, double timeout, size_t* index = nullptr) const;
+
   // The window's id as xdotool takes it, once the game has told it; empty on timeout.
   std::string windowId(double timeout = 60) const;
 

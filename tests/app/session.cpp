@@ -67,22 +67,18 @@ bool GameSession::key(const std::string& keys) const {
 
 doc::Value GameSession::step(const std::string& what, const std::function<bool()>& send, const std::string& event,
                              const EventStream::Match& match, int tries) {
-  for (int i = 1; i <= tries; ++i) {
-    const size_t from = events_.mark();
-    if (!send()) {
-      fault_ = what + ": xdotool failed (try " + std::to_string(i) + ")";
-      // A server busy with other clients may refuse a moment; the next try comes a little later.
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      continue;
-    }
-    doc::Value answer = events_.waitFor(event, kStepWait, match, from);
-    if (told(answer)) {
-      fault_.clear();
-      return answer;
-    }
-    fault_ = what + ": the game told no \"" + event + "\" (try " + std::to_string(i) + ")";
-  }
-  return {};
+  int i = 0;
+  const auto sent = [&] {
+    fault_ = what + ": the game told no \"" + event + "\" (try " + std::to_string(++i) + ")";
+    if (send()) return true;
+    fault_ = what + ": xdotool failed (try " + std::to_string(i) + ")";
+    // A server busy with other clients may refuse a moment; the next try comes a little later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return false;
+  };
+  doc::Value answer = events_.sendUntil(sent, event, match, tries, kStepWait);
+  if (told(answer)) fault_.clear();
+  return answer;
 }
 
 bool GameSession::clickTaken(int x, int y, int tries) {

@@ -111,12 +111,8 @@ class WaylandGame {
   }
   // Sends `keys` until the game reports the key `name`; `*index` gets that event's index.
   bool keyUntil(const std::string& keys, const std::string& name, size_t* index) const {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      const size_t from = events_.mark();
-      if (xdotool("key " + keys) && !isNull(events_.waitFor("key", 10, withText("key", name), from, index)))
-        return true;
-    }
-    return false;
+    const auto send = [&] { return xdotool("key " + keys); };
+    return !isNull(events_.sendUntil(send, "key", withText("key", name), 4, 10, index));
   }
 
  private:
