@@ -22,6 +22,9 @@
 #include "ui/draw.h"
 #include "ui/focus.h"
 #include "ui/gpu.h"
+#include "ui/obstacles.h"
+#include "ui/stone_overlays.h"
+#include "ui/stone_pictures.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
 

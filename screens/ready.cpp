@@ -15,7 +15,7 @@
 #include "ui/draw.h"
 #include "ui/focus.h"
 #include "ui/gpu.h"
-#include "ui/stones.h"
+#include "ui/stone_pictures.h"
 #include "ui/widgets.h"
 
 namespace screens {

@@ -3,6 +3,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -263,6 +264,29 @@ Rect textInkBounds(cairo_t* cr, double cx, double cy, const std::string& text,
   pango_layout_get_pixel_extents(layout, &ink, nullptr);
   double left = cx - w / 2.0, top = cy - h / 2.0;
   return {left + ink.x, top + ink.y, double(ink.width), double(ink.height)};
+}
+
+unsigned rainbow(double t, double s) {
+  double hue = std::fmod(40 * t, 360.0);
+  if (hue < 0) hue += 360;
+  if (hue >= 360) hue = 0;
+  double hp = hue / 60;
+  double x = s * (1 - std::fabs(std::fmod(hp, 2.0) - 1));
+  double r = 0, g = 0, b = 0;
+  switch (static_cast<int>(hp)) {
+    case 0: r = s, g = x; break;
+    case 1: r = x, g = s; break;
+    case 2: g = s, b = x; break;
+    case 3: g = x, b = s; break;
+    case 4: r = x, b = s; break;
+    default: r = s, b = x; break;
+  }
+  double m = 1 - s;
+  auto ch = [m](double v) {
+    v = std::clamp(v + m, 0.0, 1.0);
+    return static_cast<unsigned>(v * 255);
+  };
+  return (ch(r) << 16) | (ch(g) << 8) | ch(b);
 }
 
 }  // namespace ui

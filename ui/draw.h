@@ -47,4 +47,7 @@ void drawTextCentered(cairo_t* cr, double cx, double cy, const std::string& text
 Rect textInkBounds(cairo_t* cr, double cx, double cy, const std::string& text,
                    const TextStyle& style);
 
+// The jokers' rainbow: hue 40·t degrees, so a turn every 9 units of t, at saturation s.
+unsigned rainbow(double t, double s);
+
 }  // namespace ui

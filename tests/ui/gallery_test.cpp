@@ -9,6 +9,9 @@
 #include "tests/support/frame_harness.h"
 #include "ui/draw.h"
 #include "ui/gpu.h"
+#include "ui/obstacles.h"
+#include "ui/stone_overlays.h"
+#include "ui/stone_pictures.h"
 #include "ui/stones.h"
 
 namespace {

@@ -1,5 +1,8 @@
 // Stone painter, overlays and obstacles: values by rotation, theme rows, bounds, numerals, pips,
 // and the dark edge of faint pip colours.
+#include "ui/obstacles.h"
+#include "ui/stone_overlays.h"
+#include "ui/stone_pictures.h"
 #include "ui/stones.h"
 
 #include <gtest/gtest.h>
