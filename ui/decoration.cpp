@@ -5,34 +5,22 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 #include "ui/draw.h"
 #include "ui/gpu.h"
+#include "ui/random.h"
 #include "ui/themes.h"
 
 namespace ui {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct DecorParams {
   int level = 1;
   double W = 0, H = 0, u = 1;
   double T = 0;  // top of the play area; the HUD band above stays plain
-};
-
-// The decoration must look the same every time a level is shown, so it has its own fixed-seed
-// generator instead of the game's engine.
-struct XorShift {
-  uint32_t x;
-  double next() {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return static_cast<double>(x & 0xFFFFFF) / 16777216.0;
-  }
 };
 
 void polygon(cairo_t* cr, const double* xy, int n, double r) {
@@ -47,7 +35,7 @@ void decorItem(cairo_t* cr, int kind, double r, unsigned background) {
   switch (kind) {
     case 0:
       cairo_new_path(cr);
-      cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+      cairo_arc(cr, 0, 0, r, 0, 2 * std::numbers::pi);
       cairo_fill(cr);
       break;
     case 1: {
@@ -67,7 +55,7 @@ void decorItem(cairo_t* cr, int kind, double r, unsigned background) {
     case 3:
       cairo_set_line_width(cr, 0.2 * r);
       cairo_new_path(cr);
-      cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+      cairo_arc(cr, 0, 0, r, 0, 2 * std::numbers::pi);
       cairo_stroke(cr);
       break;
     case 4: {
@@ -77,17 +65,17 @@ void decorItem(cairo_t* cr, int kind, double r, unsigned background) {
     }
     case 5:
       cairo_new_path(cr);
-      cairo_arc(cr, -0.4 * r, -0.4 * r, 0.3 * r, 0, 2 * kPi);
+      cairo_arc(cr, -0.4 * r, -0.4 * r, 0.3 * r, 0, 2 * std::numbers::pi);
       cairo_fill(cr);
-      cairo_arc(cr, 0.4 * r, -0.2 * r, 0.25 * r, 0, 2 * kPi);
+      cairo_arc(cr, 0.4 * r, -0.2 * r, 0.25 * r, 0, 2 * std::numbers::pi);
       cairo_fill(cr);
-      cairo_arc(cr, 0, 0.4 * r, 0.35 * r, 0, 2 * kPi);
+      cairo_arc(cr, 0, 0.4 * r, 0.35 * r, 0, 2 * std::numbers::pi);
       cairo_fill(cr);
       break;
     case 6:
       cairo_new_path(cr);
       for (int k = 0; k < 6; ++k) {
-        const double a = (k * 60.0 - 30.0) * kPi / 180;
+        const double a = (k * 60.0 - 30.0) * std::numbers::pi / 180;
         cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
       }
       cairo_close_path(cr);
@@ -106,7 +94,7 @@ void decorItem(cairo_t* cr, int kind, double r, unsigned background) {
       break;
     case 9:
       cairo_new_path(cr);
-      cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+      cairo_arc(cr, 0, 0, r, 0, 2 * std::numbers::pi);
       cairo_fill(cr);
       ui::fillCircle(cr, 0.35 * r, -0.2 * r, 0.8 * r, background, 1);
       break;
@@ -124,7 +112,7 @@ void decorItem(cairo_t* cr, int kind, double r, unsigned background) {
       for (int i = 1; i <= 6; ++i) {
         const double a = (i - 1) * 1.1, d = 0.15 * i * r;
         cairo_new_sub_path(cr);
-        cairo_arc(cr, d * std::cos(a), d * std::sin(a), 0.12 * r, 0, 2 * kPi);
+        cairo_arc(cr, d * std::cos(a), d * std::sin(a), 0.12 * r, 0, 2 * std::numbers::pi);
       }
       cairo_fill(cr);
       break;
@@ -135,8 +123,8 @@ void paintDecor(cairo_t* cr, void* user) {
   const DecorParams& p = *static_cast<const DecorParams*>(user);
   const unsigned* palette = theme::kDecorPalettes[theme::decorRow(p.level)];
   const unsigned background = theme::kBackgrounds[theme::backgroundRow(p.level)];
-  uint32_t seed = static_cast<uint32_t>(p.level) * 7919u + 13u;
-  XorShift gen{seed == 0 ? 1u : seed};
+  // The same every time a level is shown.
+  XorShift gen(static_cast<uint32_t>(p.level) * 7919u + 13u);
   const int n = 20 + static_cast<int>(15 * gen.next()) % 15;
   for (int i = 0; i < n; ++i) {
     const double x = gen.next() * p.W;
@@ -148,7 +136,7 @@ void paintDecor(cairo_t* cr, void* user) {
     const double alpha = (60 + static_cast<int>(80 * gen.next()) % 80) / 255.0;
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_rotate(cr, rotation * kPi / 180);
+    cairo_rotate(cr, rotation * std::numbers::pi / 180);
     ui::setColor(cr, colour, alpha);
     decorItem(cr, kind, r, background);
     cairo_restore(cr);

@@ -17,8 +17,7 @@ void drawObstacle(cairo_t* cr, const mi::Obstacle& ob, double x, double y, doubl
   if (!ob.diamond) {
     static constexpr unsigned kRock[3][3] = {
         {0x5d4e37, 0x7a6b52, 0x4a3e2b}, {0x4a5568, 0x636f82, 0x3a4350}, {0x5c3a21, 0x7d5438, 0x4a2e18}};
-    uint32_t seed = static_cast<uint32_t>(ob.id) * 31337u + 7u;
-    XorShift rng(seed == 0 ? 1 : seed);
+    XorShift rng(static_cast<uint32_t>(ob.id) * 31337u + 7u);
     const unsigned* pal = kRock[static_cast<int>(3 * rng.next()) % 3];
     fillRoundedRect(cr, {bx, by, S, S}, 0.1 * S, pal[0], A);
     for (int i = 0; i < 4; ++i) {

@@ -1,14 +1,16 @@
-// The small fixed-seed generator behind every look that must repeat exactly.
+// The small fixed-seed generator behind every look that must repeat exactly: the rough stone's
+// edge, the rocks and the level decoration, none of which may draw on the game's engine.
 #pragma once
 
 #include <cstdint>
 
 namespace ui {
 
-// The fixed-seed generator behind every look that must repeat exactly.
 struct XorShift {
   uint32_t x;
-  explicit XorShift(uint32_t seed) : x(seed) {}
+  // A zero state would stay zero for good.
+  explicit XorShift(uint32_t seed) : x(seed == 0 ? 1 : seed) {}
+  // In [0, 1), in steps of 2^-24.
   double next() {
     x ^= x << 13;
     x ^= x >> 17;
