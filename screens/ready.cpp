@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 #include "ui/ctx.h"
@@ -23,8 +24,6 @@ namespace screens {
 namespace {
 
 const char* const kTitle = app::kName;
-
-constexpr double kPi = 3.14159265358979323846;
 
 double smoothstep(double q) { return q * q * (3 - 2 * q); }
 
@@ -120,7 +119,7 @@ void drawTitle(ui::Ctx& ctx, const MenuLayout& m, double t) {
     SDL_Texture* tex = ui::gpuTexture(key, int(std::lround(look.w * scale)),
                                       int(std::lround(look.h * scale)), &paintTitleLetter, &look);
     // The shadow lies 0.06 of the size down and right in the letter's own turned frame.
-    const double d = 0.06 * s, a = angle * kPi / 180;
+    const double d = 0.06 * s, a = angle * std::numbers::pi / 180;
     ui::gpuBlitTinted(tex, cx + d * (std::cos(a) - std::sin(a)), cy + d * (std::sin(a) + std::cos(a)),
                       look.w, look.h, angle, 0x000000, 0.55);
     ui::gpuBlitTinted(tex, cx, cy, look.w, look.h, angle, titleColour(i, t), 1);
@@ -197,7 +196,7 @@ ui::Rect unite(const ui::Rect& a, const ui::Rect& b) {
 ui::Rect tilted(const ui::Rect& r, double cx, double cy, double maxDegrees) {
   ui::Rect out = kNothing;
   for (double deg : {-maxDegrees, 0.0, maxDegrees}) {
-    const double a = deg * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double a = deg * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
     for (double px : {r.x, r.x + r.w})
       for (double py : {r.y, r.y + r.h}) {
         const double x = cx + (px - cx) * c - (py - cy) * s;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace ui {
@@ -186,10 +187,10 @@ void fillRect(cairo_t* cr, const Rect& r, unsigned color, double alpha) {
 void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
   double rad = std::min(std::min(r.w, r.h) / 2, radius);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, r.x + r.w - rad, r.y + rad, rad, -M_PI / 2, 0);
-  cairo_arc(cr, r.x + r.w - rad, r.y + r.h - rad, rad, 0, M_PI / 2);
-  cairo_arc(cr, r.x + rad, r.y + r.h - rad, rad, M_PI / 2, M_PI);
-  cairo_arc(cr, r.x + rad, r.y + rad, rad, M_PI, 3 * M_PI / 2);
+  cairo_arc(cr, r.x + r.w - rad, r.y + rad, rad, -std::numbers::pi / 2, 0);
+  cairo_arc(cr, r.x + r.w - rad, r.y + r.h - rad, rad, 0, std::numbers::pi / 2);
+  cairo_arc(cr, r.x + rad, r.y + r.h - rad, rad, std::numbers::pi / 2, std::numbers::pi);
+  cairo_arc(cr, r.x + rad, r.y + rad, rad, std::numbers::pi, 3 * std::numbers::pi / 2);
   cairo_close_path(cr);
 }
 
@@ -210,7 +211,7 @@ void strokeRoundedRect(cairo_t* cr, const Rect& r, double radius, double lineWid
 void fillCircle(cairo_t* cr, double cx, double cy, double r, unsigned color, double alpha) {
   setColor(cr, color, alpha);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
   cairo_fill(cr);
 }
 
@@ -218,7 +219,7 @@ void strokeCircle(cairo_t* cr, double cx, double cy, double r, double lineWidth,
                   double alpha) {
   setColor(cr, color, alpha);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
   cairo_set_line_width(cr, lineWidth);
   cairo_stroke(cr);
 }

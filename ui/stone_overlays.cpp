@@ -4,17 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "ui/draw.h"
 #include "ui/stones.h"
 
 namespace ui {
-
-namespace {
-
-constexpr double kPi = M_PI;
-
-}  // namespace
 
 void drawStoneOverlay(cairo_t* cr, const mi::Stone& stone, double x, double y, double c, double u,
                       double time) {
@@ -85,7 +80,7 @@ void drawStoneOverlay(cairo_t* cr, const mi::Stone& stone, double x, double y, d
     setColor(cr, 0xc0962c, 1);
     cairo_set_line_width(cr, 3.5 * u);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy - 0.117 * c, 0.117 * c, kPi, 2 * kPi);
+    cairo_arc(cr, cx, cy - 0.117 * c, 0.117 * c, std::numbers::pi, 2 * std::numbers::pi);
     cairo_stroke(cr);
   }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "ui/draw.h"
 #include "ui/random.h"
@@ -12,8 +13,6 @@
 namespace ui {
 
 namespace {
-
-constexpr double kPi = M_PI;
 
 // The body's box and what every outline derives from it; c is the cell.
 struct Box {
@@ -93,16 +92,16 @@ void twinDisc(cairo_t* cr, const Box& b) {
   const auto& [x0, y0, x1, y1, w, h, xm, ym, horizontal, c] = b;
   if (horizontal) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x0 + h / 2, ym, 0.46 * h, 0, 2 * kPi);
+    cairo_arc(cr, x0 + h / 2, ym, 0.46 * h, 0, 2 * std::numbers::pi);
     cairo_close_path(cr);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x1 - h / 2, ym, 0.46 * h, 0, 2 * kPi);
+    cairo_arc(cr, x1 - h / 2, ym, 0.46 * h, 0, 2 * std::numbers::pi);
   } else {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, xm, y0 + w / 2, 0.46 * w, 0, 2 * kPi);
+    cairo_arc(cr, xm, y0 + w / 2, 0.46 * w, 0, 2 * std::numbers::pi);
     cairo_close_path(cr);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, xm, y1 - w / 2, 0.46 * w, 0, 2 * kPi);
+    cairo_arc(cr, xm, y1 - w / 2, 0.46 * w, 0, 2 * std::numbers::pi);
   }
   cairo_close_path(cr);
 }
@@ -187,7 +186,7 @@ void twinFlower(cairo_t* cr, const Box& b) {
                           {horizontal ? x1 - w / 4 : xm, horizontal ? ym : y1 - h / 4}};
   for (int f = 0; f < 2; ++f) {
     for (int k = 0; k < 20; ++k) {
-      double a = 2 * kPi * k / 20;
+      double a = 2 * std::numbers::pi * k / 20;
       double rr = r * (1 + 0.1 * std::cos(8 * a));
       double px = centres[f][0] + rr * std::cos(a), py = centres[f][1] + rr * std::sin(a);
       if (k == 0)

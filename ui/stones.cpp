@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <string>
 
 #include "ui/draw.h"
@@ -18,9 +19,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kPi = M_PI;
-
-double deg(double d) { return d * kPi / 180; }
+double deg(double d) { return d * std::numbers::pi / 180; }
 
 // [SECTION] contrast
 
@@ -115,7 +114,7 @@ void paintPattern(cairo_t* cr, int pattern, double x0, double y0, double x1, dou
       for (double y = y0; y < y1; y += 0.12 * c)
         for (double x = x0; x < x1; x += 0.12 * c) {
           cairo_new_sub_path(cr);
-          cairo_arc(cr, x, y, 0.02 * c, 0, 2 * kPi);
+          cairo_arc(cr, x, y, 0.02 * c, 0, 2 * std::numbers::pi);
         }
       cairo_fill(cr);
       break;
@@ -196,7 +195,7 @@ void paintNumeralEdge(cairo_t* cr, double cx, double cy, const char* text, TextS
   st.alpha = 1;
   cairo_push_group(cr);
   for (int k = 0; k < 8; ++k) {
-    const double a = k * kPi / 4;
+    const double a = k * std::numbers::pi / 4;
     drawTextCentered(cr, cx + d * std::cos(a), cy + d * std::sin(a), text, st);
   }
   cairo_pop_group_to_source(cr);

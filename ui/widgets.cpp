@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "i18n/i18n.h"
 #include "ui/draw.h"
@@ -12,8 +13,6 @@
 namespace ui {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 TextStyle boldStyle(double size, unsigned colour) {
   TextStyle st;
@@ -209,7 +208,7 @@ void drawGear(cairo_t* cr, double cx, double cy, double r, unsigned colour, unsi
   const double side = 0.45 * r;
   setColor(cr, colour, 1);
   for (int i = 0; i < 8; ++i) {
-    const double a = i * kPi / 4;
+    const double a = i * std::numbers::pi / 4;
     cairo_save(cr);
     cairo_translate(cr, cx + 1.05 * r * std::cos(a), cy + 1.05 * r * std::sin(a));
     cairo_rotate(cr, a);
@@ -237,10 +236,10 @@ void drawTrophy(cairo_t* cr, double cx, double y, double size, unsigned colour, 
   setColor(cr, c, a);
   cairo_set_line_width(cr, 0.07 * size);
   cairo_new_path(cr);
-  cairo_arc(cr, cx - l, y + 0.55 * l, 0.45 * l, kPi / 2, 3 * kPi / 2);
+  cairo_arc(cr, cx - l, y + 0.55 * l, 0.45 * l, std::numbers::pi / 2, 3 * std::numbers::pi / 2);
   cairo_stroke(cr);
   cairo_new_path(cr);
-  cairo_arc(cr, cx + l, y + 0.55 * l, 0.45 * l, -kPi / 2, kPi / 2);
+  cairo_arc(cr, cx + l, y + 0.55 * l, 0.45 * l, -std::numbers::pi / 2, std::numbers::pi / 2);
   cairo_stroke(cr);
 
   fillRect(cr, {cx - 0.12 * l, y + 1.5 * l, 0.24 * l, 0.3 * l}, c, a);
@@ -249,13 +248,13 @@ void drawTrophy(cairo_t* cr, double cx, double y, double size, unsigned colour, 
 }
 
 double wobble(double t, double phase, double amplitude, double period) {
-  return amplitude * std::sin((t + phase) * 2 * kPi / period);
+  return amplitude * std::sin((t + phase) * 2 * std::numbers::pi / period);
 }
 
 Rotated::Rotated(cairo_t* cr, double angle, double cx, double cy) : cr_(cr) {
   cairo_save(cr_);
   cairo_translate(cr_, cx, cy);
-  cairo_rotate(cr_, angle * kPi / 180);
+  cairo_rotate(cr_, angle * std::numbers::pi / 180);
   cairo_translate(cr_, -cx, -cy);
 }
 
