@@ -21,16 +21,6 @@ namespace screens {
 
 namespace {
 
-ui::TextStyle hudStyle(double size, unsigned colour, double maxWidth, int align) {
-  ui::TextStyle st;
-  st.size = size;
-  st.bold = true;
-  st.color = colour;
-  st.maxWidth = maxWidth;
-  st.align = align;
-  return st;
-}
-
 void drawCounters(ui::Game& game, ui::Ctx& ctx, double u) {
   cairo_t* cr = ctx.cr;
   const double W = ctx.width;
@@ -42,7 +32,8 @@ void drawCounters(ui::Game& game, ui::Ctx& ctx, double u) {
   const std::string pairsDone = std::to_string(std::min(b.resolvedPairs, b.totalPairs));
   const std::string pairsAll = std::to_string(b.totalPairs);
   double w = 0, h = 0;
-  const ui::TextStyle left = hudStyle(4.5 * u, 0xffffff, 0.32 * W, 0);
+  ui::TextStyle left = ui::textStyle(4.5 * u, 0xffffff, true, 0);
+  left.maxWidth = 0.32 * W;
   const std::string moves = i18n::tr(
       "hud.movesFormat", {{"a", std::to_string(b.moves)}, {"b", pairsDone}, {"c", pairsAll}});
   ui::measureText(cr, moves, left, &w, &h);
@@ -50,9 +41,12 @@ void drawCounters(ui::Game& game, ui::Ctx& ctx, double u) {
 
   std::string points = std::to_string(b.score);
   if (b.multiplier >= 2) points += " \u00d7" + std::to_string(b.multiplier);
-  ui::drawTextCentered(cr, W / 2, 6 * u, points, hudStyle(5.5 * u, 0xffd700, 0.3 * W, 1));
+  ui::TextStyle score = ui::textStyle(5.5 * u, 0xffd700, true, 1);
+  score.maxWidth = 0.3 * W;
+  ui::drawTextCentered(cr, W / 2, 6 * u, points, score);
 
-  const ui::TextStyle right = hudStyle(4.5 * u, 0xffffff, 0.32 * W, 2);
+  ui::TextStyle right = ui::textStyle(4.5 * u, 0xffffff, true, 2);
+  right.maxWidth = 0.32 * W;
   const std::string level = i18n::tr(
       "hud.levelFormat", {{"a", std::to_string(game.level)}, {"b", pairsDone}, {"c", pairsAll}});
   ui::measureText(cr, level, right, &w, &h);
@@ -124,7 +118,7 @@ void drawClock(ui::Game& game, ui::Ctx& ctx, double u) {
     ui::fillRoundedRect(cr, track, 3 * u, 0xff0000,
                         0.47 * std::clamp(0.3 + 0.7 * std::sin(6 * ctx.time), 0.0, 1.0));
   ui::drawTextCentered(cr, (W - 13 * u) / 2, 43 * u, std::to_string(s) + "s",
-                       hudStyle(4.8 * u, 0xffffff, 0, 1));
+                       ui::textStyle(4.8 * u, 0xffffff, true, 1));
 }
 
 void drawPauseButton(ui::Game& game, ui::Ctx& ctx, double u) {

@@ -49,20 +49,8 @@ unsigned titleColour(int i, double t) {
   return (r << 16) | (g << 8) | b;
 }
 
-ui::TextStyle titleStyle(double size) {
-  ui::TextStyle st;
-  st.size = size;
-  st.bold = true;
-  st.color = 0x000000;
-  return st;
-}
-
-ui::TextStyle subtitleStyle(double u) {
-  ui::TextStyle sub;
-  sub.size = 5 * u;
-  sub.color = 0xaaaacc;
-  return sub;
-}
+ui::TextStyle titleStyle(double size) { return ui::textStyle(size, 0x000000, true); }
+ui::TextStyle subtitleStyle(double u) { return ui::textStyle(5 * u, 0xaaaacc); }
 
 constexpr double kTitleWave = 4;     // units up and down
 constexpr double kTitleTilt = 4;     // degrees either way
@@ -155,20 +143,14 @@ const std::string& versionLine() {
   return line;
 }
 
-ui::TextStyle footerStyle(double size, unsigned colour) {
-  ui::TextStyle st;
-  st.size = size;
-  st.color = colour;
-  return st;
-}
-
 void drawFooter(ui::Ctx& ctx, const MenuLayout& m) {
   cairo_t* cr = ctx.cr;
   const double cx = 0.5 * ctx.width, u = m.unit;
-  ui::drawTextCentered(cr, cx, m.creditsY, i18n::tr("menu.credits"), footerStyle(5 * u, 0xaaaacc));
+  ui::drawTextCentered(cr, cx, m.creditsY, i18n::tr("menu.credits"),
+                       ui::textStyle(5 * u, 0xaaaacc));
   ui::drawTextCentered(cr, cx, m.copyrightY, i18n::tr("menu.copyright"),
-                       footerStyle(4 * u, 0x8888aa));
-  ui::drawTextCentered(cr, cx, m.versionY, versionLine(), footerStyle(4 * u, 0x99aabb));
+                       ui::textStyle(4 * u, 0x8888aa));
+  ui::drawTextCentered(cr, cx, m.versionY, versionLine(), ui::textStyle(4 * u, 0x99aabb));
 }
 
 ui::ButtonStyle menuStyle(unsigned fill, unsigned border, double size, double angle) {
@@ -281,7 +263,7 @@ MenuLayout menuLayout(cairo_t* cr, double W, double H) {
   // A portrait window not much taller than wide has no room for the portrait spacing above the
   // credits: the gaps close down to the landscape ones, then the buttons move up.
   const ui::Rect credits =
-      ui::textInkBounds(cr, 0.5 * W, m.creditsY, i18n::tr("menu.credits"), footerStyle(5 * u, 0));
+      ui::textInkBounds(cr, 0.5 * W, m.creditsY, i18n::tr("menu.credits"), ui::textStyle(5 * u, 0));
   const double footTop = credits.y - gap;
   double over = yb + newH + rowGap + sideH + helpGap + sideH + wobble - footTop;
   const double rowCut = std::clamp(over, 0.0, rowGap - 6 * u);
@@ -315,11 +297,11 @@ std::vector<MenuText> menuTextExtents(cairo_t* cr, double W, double H) {
     out.push_back({name, tilted(r, r.x + r.w / 2, r.y + r.h / 2, wobble)});
   const double cx = 0.5 * W;
   out.push_back({"credits", ui::textInkBounds(cr, cx, m.creditsY, i18n::tr("menu.credits"),
-                                              footerStyle(5 * u, 0))});
+                                              ui::textStyle(5 * u, 0))});
   out.push_back({"copyright", ui::textInkBounds(cr, cx, m.copyrightY, i18n::tr("menu.copyright"),
-                                                footerStyle(4 * u, 0))});
+                                                ui::textStyle(4 * u, 0))});
   out.push_back(
-      {"version", ui::textInkBounds(cr, cx, m.versionY, versionLine(), footerStyle(4 * u, 0))});
+      {"version", ui::textInkBounds(cr, cx, m.versionY, versionLine(), ui::textStyle(4 * u, 0))});
   return out;
 }
 

@@ -173,6 +173,15 @@ void showAt(cairo_t* cr, PangoLayout* layout, double left, double top, const Tex
 
 }  // namespace
 
+TextStyle textStyle(double size, unsigned color, bool bold, int align) {
+  TextStyle st;
+  st.size = size;
+  st.bold = bold;
+  st.color = color;
+  st.align = align;
+  return st;
+}
+
 void setColor(cairo_t* cr, unsigned color, double alpha) {
   cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
                         (color & 0xFF) / 255.0, alpha);

@@ -23,6 +23,10 @@ struct TextStyle {
   double minScale = 0.6;
 };
 
+// The style most texts take: a size, a colour, bold or not, an anchor; other fields are set on the
+// result.
+TextStyle textStyle(double size, unsigned color, bool bold = false, int align = 0);
+
 void setColor(cairo_t* cr, unsigned color, double alpha);
 void fillRect(cairo_t* cr, const Rect& r, unsigned color, double alpha);
 // Appends a closed sub-path; the radius is clamped to half the shorter side.

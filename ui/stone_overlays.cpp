@@ -26,11 +26,7 @@ void drawStoneOverlay(cairo_t* cr, const mi::Stone& stone, double x, double y, d
     fillRoundedRect(cr, {cx - e, top, 2 * e, f}, 0.4 * e, 0xcc2200, 1);
     fillRect(cr, {cx - 0.7 * e, top, 1.4 * e, f}, 0xaa1100, 1);
     fillRoundedRect(cr, {cx - e - u, top, 2 * e + 2 * u, 0.15 * f}, 0.4 * e, 0xdd3311, 1);
-    TextStyle tnt;
-    tnt.size = 0.26 * f;
-    tnt.bold = true;
-    tnt.color = 0xffffff;
-    drawTextCentered(cr, cx, cy, "TNT", tnt);
+    drawTextCentered(cr, cx, cy, "TNT", textStyle(0.26 * f, 0xffffff, true));
 
     double ctlX = cx + 0.8 * e, ctlY = top - 0.1 * f, tipX = cx + 1.5 * e, tipY = top - 0.4 * f;
     setColor(cr, 0x8b6914, 1);
@@ -55,11 +51,8 @@ void drawStoneOverlay(cairo_t* cr, const mi::Stone& stone, double x, double y, d
 
     char text[24];
     std::snprintf(text, sizeof text, "%ds", static_cast<int>(fl));
-    TextStyle count;
-    count.size = 0.2 * c;
-    count.bold = true;
-    count.color = fl < 5 ? 0xff0000 : 0xffffff;
-    drawTextCentered(cr, cx, y + H - 0.12 * c, text, count);
+    drawTextCentered(cr, cx, y + H - 0.12 * c, text,
+                     textStyle(0.2 * c, fl < 5 ? 0xff0000 : 0xffffff, true));
   }
 
   if (stone.joker) {

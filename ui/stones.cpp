@@ -44,10 +44,7 @@ unsigned whitened(unsigned c, double a) {
 }
 
 TextStyle numeralStyle(double boxSide) {
-  TextStyle s;
-  s.size = 0.72 * boxSide;
-  s.bold = true;
-  return s;
+  return textStyle(0.72 * boxSide, 0xffffff, true);
 }
 
 // [SECTION] pip fit

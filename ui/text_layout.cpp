@@ -142,11 +142,8 @@ std::vector<std::string> wrapRule(const Rule& r, double width) {
 }
 
 double measured(cairo_t* cr, const std::string& text, double size, bool bold) {
-  ui::TextStyle st;
-  st.size = size;
-  st.bold = bold;
   double w = 0, h = 0;
-  ui::measureText(cr, text, st, &w, &h);
+  ui::measureText(cr, text, ui::textStyle(size, 0xffffff, bold), &w, &h);
   return w;
 }
 

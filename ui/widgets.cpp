@@ -14,14 +14,6 @@ namespace ui {
 
 namespace {
 
-TextStyle boldStyle(double size, unsigned colour) {
-  TextStyle st;
-  st.size = size;
-  st.bold = true;
-  st.color = colour;
-  return st;
-}
-
 void drawButtonFace(cairo_t* cr, const Rect& rect, const std::string& label, const ButtonStyle& style,
                     double u) {
   if (style.radius > 0) {
@@ -37,7 +29,7 @@ void drawButtonFace(cairo_t* cr, const Rect& rect, const std::string& label, con
       cairo_stroke(cr);
     }
   }
-  TextStyle st = boldStyle(style.fontSize * u, style.text);
+  TextStyle st = textStyle(style.fontSize * u, style.text, true);
   st.maxWidth = 0.92 * rect.w;
   drawTextCentered(cr, rect.x + rect.w / 2, rect.y + rect.h / 2, label, st);
 }
@@ -90,8 +82,8 @@ bool costButton(Ctx& ctx, const Rect& rect, const std::string& label, int cost, 
   const double u = unitOf(ctx);
   fillRoundedRect(cr, rect, 3 * u, enabled ? colour : 0x4a5580u, 1);
 
-  TextStyle labelSt = boldStyle(fontSize * u, enabled ? 0xffffffu : 0xaabbddu);
-  TextStyle priceSt = boldStyle(3 * u, enabled ? 0xffd700u : 0x99aaccu);
+  TextStyle labelSt = textStyle(fontSize * u, enabled ? 0xffffffu : 0xaabbddu, true);
+  TextStyle priceSt = textStyle(3 * u, enabled ? 0xffd700u : 0x99aaccu, true);
   const std::string price = std::to_string(cost);
 
   const double k = showCoin ? 1.8 * u : 0;
@@ -201,7 +193,7 @@ void drawCoin(cairo_t* cr, double cx, double cy, double r) {
   fillCircle(cr, cx, cy, r, 0xb8860b, 1);
   fillCircle(cr, cx, cy, 0.82 * r, 0xffd700, 1);
   fillCircle(cr, cx - 0.15 * r, cy - 0.15 * r, 0.5 * r, 0xffec8b, 1);
-  drawTextCentered(cr, cx, cy, "$", boldStyle(1.4 * r, 0xb8860b));
+  drawTextCentered(cr, cx, cy, "$", textStyle(1.4 * r, 0xb8860b, true));
 }
 
 void drawGear(cairo_t* cr, double cx, double cy, double r, unsigned colour, unsigned holeColour) {
