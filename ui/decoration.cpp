@@ -31,93 +31,106 @@ void polygon(cairo_t* cr, const double* xy, int n, double r) {
   cairo_fill(cr);
 }
 
-void decorItem(cairo_t* cr, int kind, double r, unsigned background) {
-  switch (kind) {
-    case 0:
-      cairo_new_path(cr);
-      cairo_arc(cr, 0, 0, r, 0, 2 * std::numbers::pi);
-      cairo_fill(cr);
-      break;
-    case 1: {
-      static const double kRhombus[] = {0, -1, 1, 0, 0, 1, -1, 0};
-      polygon(cr, kRhombus, 4, r);
-      break;
-    }
-    case 2:
-      cairo_set_line_width(cr, 0.25 * r);
-      cairo_new_path(cr);
-      cairo_move_to(cr, -r, 0);
-      cairo_line_to(cr, r, 0);
-      cairo_move_to(cr, 0, -r);
-      cairo_line_to(cr, 0, r);
-      cairo_stroke(cr);
-      break;
-    case 3:
-      cairo_set_line_width(cr, 0.2 * r);
-      cairo_new_path(cr);
-      cairo_arc(cr, 0, 0, r, 0, 2 * std::numbers::pi);
-      cairo_stroke(cr);
-      break;
-    case 4: {
-      static const double kTriangle[] = {0, -1, 0.87, 0.5, -0.87, 0.5};
-      polygon(cr, kTriangle, 3, r);
-      break;
-    }
-    case 5:
-      cairo_new_path(cr);
-      cairo_arc(cr, -0.4 * r, -0.4 * r, 0.3 * r, 0, 2 * std::numbers::pi);
-      cairo_fill(cr);
-      cairo_arc(cr, 0.4 * r, -0.2 * r, 0.25 * r, 0, 2 * std::numbers::pi);
-      cairo_fill(cr);
-      cairo_arc(cr, 0, 0.4 * r, 0.35 * r, 0, 2 * std::numbers::pi);
-      cairo_fill(cr);
-      break;
-    case 6:
-      cairo_new_path(cr);
-      for (int k = 0; k < 6; ++k) {
-        const double a = (k * 60.0 - 30.0) * std::numbers::pi / 180;
-        cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
-      }
-      cairo_close_path(cr);
-      cairo_fill(cr);
-      break;
-    case 7: {
-      static const double kStar[] = {0, -1, 0.3, -0.3, 1, 0, 0.3, 0.3, 0, 1, -0.3, 0.3, -1, 0, -0.3, -0.3};
-      polygon(cr, kStar, 8, r);
-      break;
-    }
-    case 8:
-      cairo_set_line_width(cr, 0.15 * r);
-      cairo_new_path(cr);
-      cairo_rectangle(cr, -r, -r, 2 * r, 2 * r);
-      cairo_stroke(cr);
-      break;
-    case 9:
-      cairo_new_path(cr);
-      cairo_arc(cr, 0, 0, r, 0, 2 * std::numbers::pi);
-      cairo_fill(cr);
-      ui::fillCircle(cr, 0.35 * r, -0.2 * r, 0.8 * r, background, 1);
-      break;
-    case 10:
-      cairo_set_line_width(cr, 0.2 * r);
-      cairo_new_path(cr);
-      cairo_move_to(cr, -r, -0.5 * r);
-      cairo_line_to(cr, -0.33 * r, 0.5 * r);
-      cairo_line_to(cr, 0.33 * r, -0.5 * r);
-      cairo_line_to(cr, r, 0.5 * r);
-      cairo_stroke(cr);
-      break;
-    default:
-      cairo_new_path(cr);
-      for (int i = 1; i <= 6; ++i) {
-        const double a = (i - 1) * 1.1, d = 0.15 * i * r;
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, d * std::cos(a), d * std::sin(a), 0.12 * r, 0, 2 * std::numbers::pi);
-      }
-      cairo_fill(cr);
-      break;
-  }
+// The decoration's items, one function per kind, each centred on the origin with radius r;
+// background is the ground's colour, which a crescent cuts its disc with.
+void disc(cairo_t* cr, double r, unsigned) {
+  cairo_new_path(cr);
+  cairo_arc(cr, 0, 0, r, 0, 2 * std::numbers::pi);
+  cairo_fill(cr);
 }
+
+void rhombus(cairo_t* cr, double r, unsigned) {
+  static const double kRhombus[] = {0, -1, 1, 0, 0, 1, -1, 0};
+  polygon(cr, kRhombus, 4, r);
+}
+
+void cross(cairo_t* cr, double r, unsigned) {
+  cairo_set_line_width(cr, 0.25 * r);
+  cairo_new_path(cr);
+  cairo_move_to(cr, -r, 0);
+  cairo_line_to(cr, r, 0);
+  cairo_move_to(cr, 0, -r);
+  cairo_line_to(cr, 0, r);
+  cairo_stroke(cr);
+}
+
+void ring(cairo_t* cr, double r, unsigned) {
+  cairo_set_line_width(cr, 0.2 * r);
+  cairo_new_path(cr);
+  cairo_arc(cr, 0, 0, r, 0, 2 * std::numbers::pi);
+  cairo_stroke(cr);
+}
+
+void triangle(cairo_t* cr, double r, unsigned) {
+  static const double kTriangle[] = {0, -1, 0.87, 0.5, -0.87, 0.5};
+  polygon(cr, kTriangle, 3, r);
+}
+
+void bubbles(cairo_t* cr, double r, unsigned) {
+  cairo_new_path(cr);
+  cairo_arc(cr, -0.4 * r, -0.4 * r, 0.3 * r, 0, 2 * std::numbers::pi);
+  cairo_fill(cr);
+  cairo_arc(cr, 0.4 * r, -0.2 * r, 0.25 * r, 0, 2 * std::numbers::pi);
+  cairo_fill(cr);
+  cairo_arc(cr, 0, 0.4 * r, 0.35 * r, 0, 2 * std::numbers::pi);
+  cairo_fill(cr);
+}
+
+void hexagon(cairo_t* cr, double r, unsigned) {
+  cairo_new_path(cr);
+  for (int k = 0; k < 6; ++k) {
+    const double a = (k * 60.0 - 30.0) * std::numbers::pi / 180;
+    cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
+  }
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void star(cairo_t* cr, double r, unsigned) {
+  static const double kStar[] = {0, -1, 0.3, -0.3, 1, 0, 0.3, 0.3, 0, 1, -0.3, 0.3, -1, 0, -0.3, -0.3};
+  polygon(cr, kStar, 8, r);
+}
+
+void square(cairo_t* cr, double r, unsigned) {
+  cairo_set_line_width(cr, 0.15 * r);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, -r, -r, 2 * r, 2 * r);
+  cairo_stroke(cr);
+}
+
+void crescent(cairo_t* cr, double r, unsigned background) {
+  cairo_new_path(cr);
+  cairo_arc(cr, 0, 0, r, 0, 2 * std::numbers::pi);
+  cairo_fill(cr);
+  ui::fillCircle(cr, 0.35 * r, -0.2 * r, 0.8 * r, background, 1);
+}
+
+void zigzag(cairo_t* cr, double r, unsigned) {
+  cairo_set_line_width(cr, 0.2 * r);
+  cairo_new_path(cr);
+  cairo_move_to(cr, -r, -0.5 * r);
+  cairo_line_to(cr, -0.33 * r, 0.5 * r);
+  cairo_line_to(cr, 0.33 * r, -0.5 * r);
+  cairo_line_to(cr, r, 0.5 * r);
+  cairo_stroke(cr);
+}
+
+void spiral(cairo_t* cr, double r, unsigned) {
+  cairo_new_path(cr);
+  for (int i = 1; i <= 6; ++i) {
+    const double a = (i - 1) * 1.1, d = 0.15 * i * r;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, d * std::cos(a), d * std::sin(a), 0.12 * r, 0, 2 * std::numbers::pi);
+  }
+  cairo_fill(cr);
+}
+
+// The seeded sequence picks from this table by position: a kind added or moved changes every
+// level's decoration.
+using DecorItem = void (*)(cairo_t* cr, double r, unsigned background);
+constexpr DecorItem kDecorItems[] = {disc,    rhombus, cross,  ring,     triangle, bubbles,
+                                     hexagon, star,    square, crescent, zigzag,   spiral};
+constexpr int kDecorKinds = sizeof kDecorItems / sizeof kDecorItems[0];
 
 void paintDecor(cairo_t* cr, void* user) {
   const DecorParams& p = *static_cast<const DecorParams*>(user);
@@ -130,7 +143,7 @@ void paintDecor(cairo_t* cr, void* user) {
     const double x = gen.next() * p.W;
     const double y = p.T + gen.next() * (p.H - p.T);
     const double r = (10 + 25 * gen.next()) * p.u;
-    const int kind = static_cast<int>(12 * gen.next()) % 12;
+    const int kind = static_cast<int>(kDecorKinds * gen.next()) % kDecorKinds;
     const unsigned colour = palette[static_cast<int>(3 * gen.next()) % 3];
     const double rotation = 360 * gen.next();
     const double alpha = (60 + static_cast<int>(80 * gen.next()) % 80) / 255.0;
@@ -138,7 +151,7 @@ void paintDecor(cairo_t* cr, void* user) {
     cairo_translate(cr, x, y);
     cairo_rotate(cr, rotation * std::numbers::pi / 180);
     ui::setColor(cr, colour, alpha);
-    decorItem(cr, kind, r, background);
+    kDecorItems[kind](cr, r, background);
     cairo_restore(cr);
   }
 }
