@@ -278,8 +278,8 @@ constexpr std::array<ShapePath, kShapeCount> kShapePaths = [] {
 
 }  // namespace
 
-void outline(cairo_t* cr, int shape, double x0, double y0, double x1, double y1, bool horizontal,
-             double c) {
+void stoneOutline(cairo_t* cr, int shape, double x0, double y0, double x1, double y1,
+                  bool horizontal, double c) {
   cairo_new_path(cr);
   const Box b{x0, y0, x1, y1, x1 - x0, y1 - y0, (x0 + x1) / 2, (y0 + y1) / 2, horizontal, c};
   const ShapePath path = shape >= 0 && shape < kShapeCount ? kShapePaths[shape] : rounded;

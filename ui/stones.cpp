@@ -71,12 +71,12 @@ double computePipFit(int shape, bool horizontal, bool numerals) {
           if (ink.w > wmax) wmax = ink.w, inkX = ink.x;
           if (ink.h > hmax) hmax = ink.h, inkY = ink.y;
         }
-        outline(cr, shape, 6, 6, x1, y1, horizontal, c);
+        stoneOutline(cr, shape, 6, 6, x1, y1, horizontal, c);
         for (int i = 0; i < 3 && fits; ++i)
           for (int j = 0; j < 3 && fits; ++j)
             fits = cairo_in_fill(cr, inkX - 5 + i * (wmax + 10) / 2, inkY - 5 + j * (hmax + 10) / 2);
       } else {
-        outline(cr, shape, 6, 6, x1, y1, horizontal, c);
+        stoneOutline(cr, shape, 6, 6, x1, y1, horizontal, c);
         double e = 0.27 * p, rr = 0.1 * p + 5;
         for (int dx = -1; dx <= 1 && fits; dx += 2)
           for (int dy = -1; dy <= 1 && fits; ++dy)
@@ -321,13 +321,13 @@ void paintStone(cairo_t* cr, const StoneLook& look, double c, double u) {
 
   cairo_save(cr);
   cairo_translate(cr, 0.03 * c, 0.03 * c);
-  outline(cr, th.shape, x0, y0, x1, y1, hz, c);
+  stoneOutline(cr, th.shape, x0, y0, x1, y1, hz, c);
   setColor(cr, 0x000000, 0.12);
   cairo_fill(cr);
   cairo_restore(cr);
 
   cairo_save(cr);
-  outline(cr, th.shape, x0, y0, x1, y1, hz, c);
+  stoneOutline(cr, th.shape, x0, y0, x1, y1, hz, c);
   cairo_clip(cr);
   cairo_pattern_t* grad = cairo_pattern_create_linear(x0, y0, x0, y1);
   cairo_pattern_add_color_stop_rgb(grad, 0, ((th.face >> 16) & 0xFF) / 255.0,
@@ -346,7 +346,7 @@ void paintStone(cairo_t* cr, const StoneLook& look, double c, double u) {
   }
   cairo_restore(cr);
 
-  outline(cr, th.shape, x0, y0, x1, y1, hz, c);
+  stoneOutline(cr, th.shape, x0, y0, x1, y1, hz, c);
   setColor(cr, th.ink, 1);
   cairo_set_line_width(cr, lw);
   cairo_stroke(cr);
@@ -358,7 +358,7 @@ void paintStone(cairo_t* cr, const StoneLook& look, double c, double u) {
     // The divider stays inside the body: across the waist of a Bone it would stick out on
     // both sides, and between the two flowers of a TwinFlower it would hang in the air.
     cairo_save(cr);
-    outline(cr, th.shape, x0, y0, x1, y1, hz, c);
+    stoneOutline(cr, th.shape, x0, y0, x1, y1, hz, c);
     cairo_clip(cr);
     if (th.shape == theme::Framed) {
       if (hz)

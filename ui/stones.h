@@ -3,11 +3,8 @@
 
 #include <cairo.h>
 
-#include "core/board.h"
 #include "core/stone.h"
 #include "ui/themes.h"
-
-
 
 namespace ui {
 

@@ -46,7 +46,7 @@ TEST(StoneShapes, EveryShapeIsClosedInsideItsBoxAndCoversBothHalves) {
       SCOPED_TRACE(testing::Message() << "shape " << shape << (horizontal ? " horizontal" : " vertical"));
       const double W = horizontal ? 2 * c : c, H = horizontal ? c : 2 * c;
       const double x0 = m, y0 = m, x1 = W - m, y1 = H - m;
-      ui::outline(cv.cr, shape, x0, y0, x1, y1, horizontal, c);
+      ui::stoneOutline(cv.cr, shape, x0, y0, x1, y1, horizontal, c);
       EXPECT_EQ(openFigures(cv.cr), 0);
       // The rough edge strays a little past the box, by under 2 % of the cell.
       double ex0 = 0, ey0 = 0, ex1 = 0, ey1 = 0;

@@ -5,15 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <vector>
 
-#include "tests/support/frame_harness.h"
 #include "tests/ui/canvas.h"
 #include "tests/ui/domino.h"
-#include "ui/gpu.h"
 
 namespace {
 
