@@ -42,6 +42,7 @@ constexpr int kMaxGridSide = 4096;
 constexpr long long kMaxGridCells = 1 << 20;
 constexpr int kMaxId = 1 << 24;
 constexpr int kMaxCount = 1000000000;
+constexpr int kMaxMultiplier = 1000000;
 
 // [SECTION] Writing values
 
@@ -211,7 +212,7 @@ constexpr OnBoard<Count<SavedLevel>, int> kBoardCounts[] = {
     {{"totalPairs", &SavedLevel::totalPairs, 0, kMaxCount}, &mi::Board::totalPairs},
     // Bounded far below INT_MAX, so that the points of a match or a joker cannot overflow them.
     {{"score", &SavedLevel::score, 0, kMaxCount}, &mi::Board::score},
-    {{"multiplier", &SavedLevel::multiplier, 1, 1000000}, &mi::Board::multiplier},
+    {{"multiplier", &SavedLevel::multiplier, 1, kMaxMultiplier}, &mi::Board::multiplier},
     {{"activeStoneId", &SavedLevel::activeStoneId, -1, kMaxId}, &mi::Board::activeStoneId},
     {{"lastFactor", &SavedLevel::lastFactor, 1, 10000000}, &mi::Board::lastFactor},
 };
@@ -224,7 +225,7 @@ constexpr Count<mi::Board::Snapshot> kSnapshotCounts[] = {
     {"moves", &mi::Board::Snapshot::moves, 0, kMaxCount},
     {"resolvedPairs", &mi::Board::Snapshot::resolvedPairs, 0, kMaxCount},
     {"score", &mi::Board::Snapshot::score, 0, kMaxCount},
-    {"multiplier", &mi::Board::Snapshot::multiplier, 1, 1000000},
+    {"multiplier", &mi::Board::Snapshot::multiplier, 1, kMaxMultiplier},
 };
 
 // A board stone's motion, written sparsely. A timer that a frame's time counted down may stand a
@@ -263,20 +264,44 @@ constexpr Flag<LevelState> kStateFlags[] = {
 
 // [SECTION] Stones, obstacles, snapshots
 
-// What a snapshot keeps of a stone and what the board stone adds; one list for both directions.
+// What a snapshot keeps of a stone and of an obstacle, as tables over either kind: the board's own
+// adds its timers. A stone's shape and pips are written apart. Flags and the fuse are mostly at
+// rest and written sparsely.
+template <class S>
+constexpr Count<S> kKeptStoneCounts[] = {
+    {"id", &S::id, 0, kMaxId},
+    {"row", &S::row, 0, kMaxGridSide - 1},
+    {"col", &S::col, 0, kMaxGridSide - 1},
+    {"rotation", &S::rotation, 0, 3},
+};
+template <class S>
+constexpr Flag<S> kKeptStoneFlags[] = {{"dynamite", &S::dynamite}, {"fixed", &S::fixed}, {"joker", &S::joker}};
+template <class S>
+constexpr Real<S> kKeptFuse[] = {{"fuseTotal", &S::fuseTotal, 0, 1e4}, {"fuseLeft", &S::fuseLeft, 0, 1e4}};
+
+template <class O>
+constexpr Count<O> kKeptObstacleCounts[] = {
+    {"id", &O::id, 0, kMaxId},
+    {"row", &O::row, 0, kMaxGridSide - 1},
+    {"col", &O::col, 0, kMaxGridSide - 1},
+    {"multiplierDelta", &O::multiplierDelta, -1000, 1000},
+};
+template <class O>
+constexpr Flag<O> kKeptObstacleFlags[] = {{"diamond", &O::diamond}};
+// A board obstacle's hit and its vanishing after it, sparse.
+constexpr Flag<mi::Obstacle> kObstacleFlags[] = {{"hit", &mi::Obstacle::hit}};
+constexpr Real<mi::Obstacle> kObstacleMotion[] = {
+    {"vanishTime", &mi::Obstacle::vanishTime, -1, 1},
+    {"angle", &mi::Obstacle::angle, -1e12, 1e12},
+};
+
 template <class StoneLike>
 void encodeKept(doc::Value& o, const StoneLike& s) {
-  o.members["id"] = number(s.id);
+  putAll(o, s, kKeptStoneCounts<StoneLike>);
   o.members["shape"] = number(static_cast<int>(s.shape));
   o.members["pips"] = intList(s.pips);
-  o.members["row"] = number(s.row);
-  o.members["col"] = number(s.col);
-  o.members["rotation"] = number(s.rotation);
-  putIf(o, "dynamite", s.dynamite);
-  putIf(o, "fuseLeft", s.fuseLeft);
-  putIf(o, "fuseTotal", s.fuseTotal);
-  putIf(o, "fixed", s.fixed);
-  putIf(o, "joker", s.joker);
+  putAll(o, s, kKeptStoneFlags<StoneLike>, Presence::Sparse);
+  putAll(o, s, kKeptFuse<StoneLike>, Presence::Sparse);
 }
 
 template <class StoneLike>
@@ -285,7 +310,7 @@ void decodeKept(Reader& r, const doc::Value& o, StoneLike& s) {
     r.fail("ein Stein ist kein Objekt");
     return;
   }
-  s.id = r.integer(o, "id", 0, kMaxId);
+  getAll(r, o, s, kKeptStoneCounts<StoneLike>);
   s.shape = static_cast<mi::Shape>(r.integer(o, "shape", mi::Domino, mi::T));
   // How many its shape takes is checkStone's.
   const doc::Value& pips = r.list(o, "pips", 4);
@@ -298,14 +323,8 @@ void decodeKept(Reader& r, const doc::Value& o, StoneLike& s) {
     }
     s.pips.push_back(static_cast<int>(p.number));
   }
-  s.row = r.integer(o, "row", 0, kMaxGridSide - 1);
-  s.col = r.integer(o, "col", 0, kMaxGridSide - 1);
-  s.rotation = r.integer(o, "rotation", 0, 3);
-  s.dynamite = r.flag(o, "dynamite", true);
-  s.fuseTotal = r.real(o, "fuseTotal", 0, 1e4, true);
-  s.fuseLeft = r.real(o, "fuseLeft", 0, 1e4, true);
-  s.fixed = r.flag(o, "fixed", true);
-  s.joker = r.flag(o, "joker", true);
+  getAll(r, o, s, kKeptStoneFlags<StoneLike>, Presence::Sparse);
+  getAll(r, o, s, kKeptFuse<StoneLike>, Presence::Sparse);
 }
 
 doc::Value encodeStone(const mi::Stone& s) {
@@ -324,13 +343,11 @@ mi::Stone decodeStone(Reader& r, const doc::Value& o, bool inStack) {
   return s;
 }
 
-doc::Value encodeObstacle(int id, int row, int col, int delta, bool diamond) {
+template <class ObstacleLike>
+doc::Value encodeObstacleKept(const ObstacleLike& ob) {
   doc::Value o = object();
-  o.members["id"] = number(id);
-  o.members["row"] = number(row);
-  o.members["col"] = number(col);
-  o.members["multiplierDelta"] = number(delta);
-  putIf(o, "diamond", diamond);
+  putAll(o, ob, kKeptObstacleCounts<ObstacleLike>);
+  putAll(o, ob, kKeptObstacleFlags<ObstacleLike>, Presence::Sparse);
   return o;
 }
 
@@ -340,11 +357,8 @@ void decodeObstacleKept(Reader& r, const doc::Value& o, ObstacleLike& ob) {
     r.fail("ein Hindernis ist kein Objekt");
     return;
   }
-  ob.id = r.integer(o, "id", 0, kMaxId);
-  ob.row = r.integer(o, "row", 0, kMaxGridSide - 1);
-  ob.col = r.integer(o, "col", 0, kMaxGridSide - 1);
-  ob.multiplierDelta = r.integer(o, "multiplierDelta", -1000, 1000);
-  ob.diamond = r.flag(o, "diamond", true);
+  getAll(r, o, ob, kKeptObstacleCounts<ObstacleLike>);
+  getAll(r, o, ob, kKeptObstacleFlags<ObstacleLike>, Presence::Sparse);
 }
 
 doc::Value encodeSnapshot(const mi::Board::Snapshot& snap) {
@@ -362,7 +376,7 @@ doc::Value encodeSnapshot(const mi::Board::Snapshot& snap) {
     stack.items.push_back(std::move(st));
   }
   for (const mi::Board::ObstacleState& ob : snap.obstacles)
-    obstacles.items.push_back(encodeObstacle(ob.id, ob.row, ob.col, ob.multiplierDelta, ob.diamond));
+    obstacles.items.push_back(encodeObstacleKept(ob));
   o.members["stones"] = std::move(stones);
   o.members["stack"] = std::move(stack);
   o.members["obstacles"] = std::move(obstacles);
@@ -458,9 +472,8 @@ void decodeBoard(Reader& r, const doc::Value& b, SavedLevel& l) {
     if (!r.ok()) return;
     mi::Obstacle ob;
     decodeObstacleKept(r, o, ob);
-    ob.hit = r.flag(o, "hit", true);
-    ob.vanishTime = r.real(o, "vanishTime", -1, 1, true);
-    ob.angle = r.real(o, "angle", -1e12, 1e12, true);
+    getAll(r, o, ob, kObstacleFlags, Presence::Sparse);
+    getAll(r, o, ob, kObstacleMotion, Presence::Sparse);
     l.obstacles.push_back(ob);
   }
 }
@@ -635,10 +648,9 @@ doc::Value encodeLevel(const SavedLevel& l) {
   stack.items.reserve(l.stack.size());
   for (const mi::Stone& s : l.stack) stack.items.push_back(encodeStone(s));
   for (const mi::Obstacle& o : l.obstacles) {
-    doc::Value ob = encodeObstacle(o.id, o.row, o.col, o.multiplierDelta, o.diamond);
-    putIf(ob, "hit", o.hit);
-    putIf(ob, "vanishTime", o.vanishTime);
-    putIf(ob, "angle", o.angle);
+    doc::Value ob = encodeObstacleKept(o);
+    putAll(ob, o, kObstacleFlags, Presence::Sparse);
+    putAll(ob, o, kObstacleMotion, Presence::Sparse);
     obstacles.items.push_back(std::move(ob));
   }
   b.members["stones"] = std::move(stones);
