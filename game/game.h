@@ -85,7 +85,7 @@ struct Game : store::LevelState {
   int focusLayer = -1;        // screen, pause and demonstration as the focus last saw them
   int streamedScreen = -1;    // the screen the event stream last told of
 
-  // [SECTION] Level state that a save does not keep: a return is paused and still running
+  // [SECTION] Level state that a save does not keep: a level comes back paused and not lost
   bool paused = false;
   bool lostByTime = false;
 

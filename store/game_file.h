@@ -30,7 +30,8 @@ struct SavedTally {
 
 // The controller's state of a running level beside its board, kept whole for a return. The
 // controller and the saved level each hold it as their base, so that its members read alike in both
-// (game.timeLeft, saved.timeLeft) and a save or a return copies it in one assignment.
+// (game.timeLeft, saved.timeLeft) and a save or a return copies it in one assignment. It lives
+// here, below the controller, because the store may not look up to the game.
 struct LevelState {
   int level = 1;
   double timeLeft = 0, timeTotal = 0;
