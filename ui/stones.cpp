@@ -310,15 +310,19 @@ void paintPips(cairo_t* cr, double x, double y, double size, int value, const un
   paintPipsOn(cr, x, y, size, value, palette, nullptr);
 }
 
-void paintStone(cairo_t* cr, const StoneLook& look, double c, double u) {
-  const theme::StoneTheme& th = look.theme ? *look.theme : theme::kStoneThemes[0];
-  const unsigned* pal = look.pips ? look.pips : theme::kPipPalettes[0];
-  bool hz = look.horizontal;
-  double W = hz ? 2 * c : c, H = hz ? c : 2 * c;
-  double m = 0.06 * c;
-  double lw = std::max(1.0, std::min(0.035 * c, 1.5 * u));
-  double x0 = m, y0 = m, x1 = W - m, y1 = H - m, w = x1 - x0, h = y1 - y0;
+namespace {
 
+// The body's box inside the stone's image, its line width, and the cell and unit.
+struct Body {
+  double x0, y0, x1, y1, w, h;
+  double W, H, m, lw;
+  bool hz;
+  double c, u;
+};
+
+// The body: its shadow, its gradient with the gloss and pattern, and its outline.
+void paintBody(cairo_t* cr, const theme::StoneTheme& th, const Body& b) {
+  const auto& [x0, y0, x1, y1, w, h, W, H, m, lw, hz, c, u] = b;
   cairo_save(cr);
   cairo_translate(cr, 0.03 * c, 0.03 * c);
   stoneOutline(cr, th.shape, x0, y0, x1, y1, hz, c);
@@ -350,7 +354,11 @@ void paintStone(cairo_t* cr, const StoneLook& look, double c, double u) {
   setColor(cr, th.ink, 1);
   cairo_set_line_width(cr, lw);
   cairo_stroke(cr);
+}
 
+// What parts the halves: a twin disc's dials, else a line, on a framed body with its frames.
+void paintDivider(cairo_t* cr, const theme::StoneTheme& th, const Body& b) {
+  const auto& [x0, y0, x1, y1, w, h, W, H, m, lw, hz, c, u] = b;
   if (th.shape == theme::TwinDisc) {
     paintDials(cr, th, x0, y0, x1, y1, hz, lw);
   } else {
@@ -372,7 +380,12 @@ void paintStone(cairo_t* cr, const StoneLook& look, double c, double u) {
     }
     cairo_restore(cr);
   }
+}
 
+// The halves' values: pips or numerals, or a joker's moving stars.
+void paintValues(cairo_t* cr, const StoneLook& look, const theme::StoneTheme& th,
+                 const unsigned* pal, const Body& b) {
+  const auto& [x0, y0, x1, y1, w, h, W, H, m, lw, hz, c, u] = b;
   double ax = c / 2, ay = c / 2, bx = hz ? 1.5 * c : c / 2, by = hz ? c / 2 : 1.5 * c;
   if (look.jokerPhase >= 0) {
     double phi = look.jokerPhase;
@@ -390,6 +403,22 @@ void paintStone(cairo_t* cr, const StoneLook& look, double c, double u) {
     paintPipsOn(cr, ax - p / 2, ay - p / 2, p, look.valueA, pal, &th);
     paintPipsOn(cr, bx - p / 2, by - p / 2, p, look.valueB, pal, &th);
   }
+}
+
+}  // namespace
+
+void paintStone(cairo_t* cr, const StoneLook& look, double c, double u) {
+  const theme::StoneTheme& th = look.theme ? *look.theme : theme::kStoneThemes[0];
+  const unsigned* pal = look.pips ? look.pips : theme::kPipPalettes[0];
+  bool hz = look.horizontal;
+  double W = hz ? 2 * c : c, H = hz ? c : 2 * c;
+  double m = 0.06 * c;
+  double lw = std::max(1.0, std::min(0.035 * c, 1.5 * u));
+  double x0 = m, y0 = m, x1 = W - m, y1 = H - m, w = x1 - x0, h = y1 - y0;
+  const Body body{x0, y0, x1, y1, w, h, W, H, m, lw, hz, c, u};
+  paintBody(cr, th, body);
+  paintDivider(cr, th, body);
+  paintValues(cr, look, th, pal, body);
 }
 
 }  // namespace ui
