@@ -22,8 +22,10 @@ struct Box {
   double c;
 };
 
+// Appends the shape's closed figures to a fresh path; the fill, the clip and the stroke all use it.
 using ShapePath = void (*)(cairo_t* cr, const Box& b);
 
+// A bend towards one control point, given twice.
 void curve(cairo_t* cr, double cx, double cy, double x, double y) {
   cairo_curve_to(cr, cx, cy, cx, cy, x, y);
 }
