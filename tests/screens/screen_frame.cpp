@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/frame.h"
 #include "i18n/i18n.h"
 #include "tests/core/picture.h"
 #include "tests/support/play_picture.h"
@@ -48,7 +49,7 @@ void ScreenTest::frame(const ui::Input& in, double dt) {
   time += dt;
   harness->ctx.in = in;
   ui::Ctx& c = harness->begin(time, dt);
-  game->update(c);
+  app::playFrame(*game, c);
   clickTaken = c.clickTaken;
   harness->end();
 }
