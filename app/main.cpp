@@ -494,7 +494,8 @@ void paceFrame(Shell& sh) {
   const double sleep = sh.governor.sleepAfterPresent(nowSeconds());
   if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
   // A held arrow's next repeat is due on time, calm or not.
-  app::waitForEventUntil(std::min(sh.governor.nextStart(), nowSeconds() + sh.pads.secondsToNextRepeat()), nowSeconds);
+  const double repeatDue = nowSeconds() + sh.pads.secondsToNextRepeat();
+  app::waitForEventUntil(std::min(sh.governor.nextStart(), repeatDue), nowSeconds);
 }
 
 // The window flags the renderer that SDL_CreateRenderer is about to pick will need: the one the
