@@ -414,6 +414,7 @@ void saveSettingsIfDue(Shell& sh, double now) {
 
 // A frame with nothing to draw (hidden, minimized, no memory for the frame): the settings are
 // still saved, a request to end still honoured, and the loop sleeps until an event or a while.
+// False, as runFrame returns for a frame not drawn.
 bool idleFrame(Shell& sh, ui::Ctx& ctx) {
   saveSettingsIfDue(sh, nowSeconds());
   printStats(sh, nowSeconds(), 0, 0);
