@@ -9,11 +9,11 @@
 
 namespace app {
 
-void beginPicture(ui::Ctx& ctx, ui::FrameImage& image, double scale) {
+void beginPicture(ui::Ctx& ctx, ui::FrameImage& image, int pw, int ph, double scale) {
   if (ctx.cr) cairo_destroy(ctx.cr);  // a picture begun and never ended is dropped
   ctx.cr = ui::gpuFrameImageBegin(image, scale);
-  ctx.width = image.w / scale;
-  ctx.height = image.h / scale;
+  ctx.width = pw / scale;
+  ctx.height = ph / scale;
   ui::gpuSetScale(scale);
   ui::gpuBeginFrame();
 }

@@ -13,10 +13,10 @@ struct Game;
 
 namespace app {
 
-// Starts the frame's picture: ctx.cr draws on the frame image, cleared and scaled to logical
-// pixels, ctx.width and ctx.height are the image's logical size, and the compositor's frame is
-// begun at the same scale.
-void beginPicture(ui::Ctx& ctx, ui::FrameImage& image, double scale);
+// Starts the frame's picture on an image of pw × ph device pixels: ctx.cr draws on it, cleared and
+// scaled to logical pixels, ctx.width and ctx.height are its logical size, and the compositor's
+// frame is begun at the same scale.
+void beginPicture(ui::Ctx& ctx, ui::FrameImage& image, int pw, int ph, double scale);
 // The game's part: the controller's update, the screen it shows, the controller's finishFrame.
 void playFrame(ui::Game& game, ui::Ctx& ctx);
 // Ends the drawing and compares the picture with the one last composed.

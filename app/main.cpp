@@ -465,7 +465,7 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
   if (pw <= 0 || ph <= 0 || !ui::gpuFrameImageEnsure(sh.frame, sh.renderer, pw, ph)) return idleFrame(sh, ctx);
 
   const double now = nowSeconds();
-  app::beginPicture(ctx, sh.frame, drawable.scale);
+  app::beginPicture(ctx, sh.frame, pw, ph, drawable.scale);
   ctx.time = now;
   ctx.dt = sh.governor.frameDt(now);
   const double cpuStart = nowSeconds();

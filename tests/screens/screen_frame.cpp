@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/frame.h"
 #include "i18n/i18n.h"
 #include "tests/core/picture.h"
 #include "tests/support/play_picture.h"
@@ -48,10 +47,8 @@ void ScreenTest::resize(int width, int height) {
 void ScreenTest::frame(const ui::Input& in, double dt) {
   time += dt;
   harness->ctx.in = in;
-  ui::Ctx& c = harness->begin(time, dt);
-  app::playFrame(*game, c);
-  clickTaken = c.clickTaken;
-  harness->end();
+  harness->play(*game, time, dt);
+  clickTaken = harness->ctx.clickTaken;
 }
 
 void ScreenTest::frames(int n, double dt) {

@@ -33,7 +33,7 @@ FrameHarness::~FrameHarness() {
 }
 
 ui::Ctx& FrameHarness::begin(double time, double dt) {
-  app::beginPicture(ctx, frame_, scale_);
+  app::beginPicture(ctx, frame_, pw_, ph_, scale_);
   // The test's clock, not the governor's: a test steps time as its case needs.
   ctx.time = time;
   ctx.dt = dt;
