@@ -5,6 +5,12 @@
 
 namespace app {
 
+void FrameGovernor::start(double now, double interval, bool synced) {
+  pacer.interval = interval;
+  pacer.start(now, synced);
+  frameStart = now;
+}
+
 bool FrameGovernor::shouldDraw(bool unseen) {
   if (!unseen && !lookedAway) hidden = false;
   return !hidden || lookedAway;

@@ -19,6 +19,10 @@ struct FrameGovernor {
   bool hidden = false;       // hidden or minimized: nothing is drawn until it returns
   bool mustPresent = true;   // the window's contents were lost or never drawn
 
+  // Before the first frame, at now, on a display refreshing every interval seconds; synced is
+  // what the renderer claims of its presents.
+  void start(double now, double interval, bool synced);
+
   // [SECTION] What the window said, from its events
   void focusLost() { lookedAway = true; }
   void windowHidden() {

@@ -599,14 +599,12 @@ int main(int argc, char** argv) {
   times.music = nowSeconds();
 
   ui::Ctx ctx;
-  sh.governor.frameStart = nowSeconds();
   sh.appliedFullscreen = settings().fullscreen;
   sh.statsOn = std::getenv("MIRELTO_STATS") != nullptr;
   sh.counting = sh.statsOn || ui::eventsOn();
   sh.statsStart = nowSeconds();
-  sh.governor.pacer.interval = displayInterval(sh.window);
   // Without the renderer's word, assume no synchronisation: a needless wait costs less than a core.
-  sh.governor.pacer.start(nowSeconds(), haveInfo && (info.flags & SDL_RENDERER_PRESENTVSYNC));
+  sh.governor.start(nowSeconds(), displayInterval(sh.window), haveInfo && (info.flags & SDL_RENDERER_PRESENTVSYNC));
   sh.pads.openPresent();
   streamPads(sh.pads, 0);
 

@@ -17,9 +17,7 @@ const FrameNews kUnchanged{false, false, false, false, 0};
 // A governor that has drawn and presented one frame at time 10, as after start-up.
 FrameGovernor running() {
   FrameGovernor g;
-  g.pacer.interval = 0.02;
-  g.pacer.start(0, true);
-  g.frameStart = 9.98;
+  g.start(9.98, 0.02, true);
   g.afterFrame(kPresented, 10);
   return g;
 }
@@ -133,8 +131,7 @@ TEST(FrameGovernor, WaitAfterAFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FrameGovernor g;
-    g.pacer.interval = 0.02;
-    g.pacer.start(10, c.synced);
+    g.start(10, 0.02, c.synced);
     for (int i = 0; i < c.quietBefore; ++i) g.afterFrame(kUnchanged, 10);
     g.afterFrame(c.last, 10);
     EXPECT_NEAR(g.sleepAfterPresent(10.005), c.sleep, 1e-12);
