@@ -4,8 +4,6 @@
 #include <random>
 #include <vector>
 
-#include "ui/background.h"
-
 namespace ui {
 
 class Fireworks {
@@ -41,8 +39,7 @@ class Fireworks {
   void start(int n);
   void stop();
   void update(double dt, double width, double height);
-  // Each rocket and spark in the colour it shows under veil, its alpha kept.
-  void draw(const Veil& veil = {}) const;
+  void draw() const;
 
  private:
   double frand();
