@@ -37,10 +37,10 @@ struct StoneBackdrop {
 // The backdrop of a screen that veils it: the ground filled with fill, the stones, the fireworks
 // when given, and the veil over them as one window-sized quad. Laid by the compositor before the
 // screen draws anything else, so the frame image stays empty where only the backdrop shows and
-// costs nothing there to send or lay over the window. The stones keep the menu's pictures: a
-// graphics card blends the veil for nothing, where dimmed copies of them would hold some 9 MB more
-// at 1900×1020, and the same backdrop drawn at reduced alpha over a veiled ground misses the
-// veiled picture by up to 7 levels wherever the stones overlap.
+// costs nothing there to send or lay over the window. The stones keep the menu's pictures, so the
+// veil is one more blend of the window: dimmed copies of the pictures would spare it but hold some
+// 9 MB per veil at 1900×1020, and the stones drawn at reduced alpha over a veiled ground miss the
+// veiled picture by up to 7 levels over much of the window.
 void drawVeiledBackdrop(const Ctx& ctx, const StoneBackdrop& backdrop, unsigned fill,
                         const Veil& veil, const Fireworks* fireworks = nullptr);
 

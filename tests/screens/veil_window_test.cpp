@@ -101,8 +101,7 @@ void writePng(const Shot& shot, int w, int h, const std::string& name) {
   std::vector<uint32_t> pixels = shot.pixels;  // opaque, so ARGB8888 reads as cairo's ARGB32
   cairo_surface_t* img = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
-  cairo_surface_write_to_png(
-      img, (folder + "/" + name + ".png").c_str());
+  cairo_surface_write_to_png(img, (folder + "/" + name + ".png").c_str());
   cairo_surface_destroy(img);
 }
 
