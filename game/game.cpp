@@ -218,7 +218,7 @@ void Game::handleKeys(Ctx& ctx) {
       case Settings: screen = returnScreen; break;
       case Ready: return;
       case GameOver: endLostGame(); return;
-      case Won:
+      case Won: leaveWonLevel(); return;
       case Highscores:
       case Help:
       case Trophies: screen = Ready; return;

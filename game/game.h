@@ -131,6 +131,10 @@ struct Game {
   SaveMark savedMark;          // the state the file holds
   bool resumePending = false;  // the program's controller continues a saved level on its first frame
 
+  // [SECTION] Continuing
+  int dueLevel = 0;  // a won level's next level, left for the menu's CONTINUE; 0 for none
+  int gameId = 0;    // the running game's entry in the records; 0 before its first start
+
   // The program's one controller. Tests may construct their own; construction reads the
   // settings from the data folder.
   static Game* instance();
@@ -175,6 +179,14 @@ struct Game {
   void endLevelLost(bool timeUp);
   void initIntroAnimation();
   void recordResult();
+  // Whether the menu offers CONTINUE: a level is saved, or a won level's next level is due.
+  bool continuable() const;
+  // The menu's CONTINUE: back into the saved level, or on to the due one.
+  void continueGame();
+  // The level after the won one, with the points: the won screen's NEXT LEVEL and CONTINUE.
+  void startNextLevel();
+  // Escape on the won screen: the menu, where CONTINUE goes on with the run.
+  void leaveWonLevel();
   // The debug log's and the event stream's account of the level on the board, at its start or
   // its return.
   void logLevelReport(bool resumed);

@@ -51,6 +51,7 @@ LevelTally restoredTally(const std::optional<store::SavedTally>& saved, int leve
 store::SavedLevel Game::savedLevel() const {
   store::SavedLevel s;
   s.level = level;
+  s.game = gameId;
   s.rows = board.rows;
   s.cols = board.cols;
   s.moves = board.moves;
@@ -111,6 +112,9 @@ store::SavedLevel Game::savedLevel() const {
 
 void Game::installSavedLevel(const store::SavedLevel& s) {
   level = s.level;
+  // 0 for a level saved before games were told apart: its results are entries of their own, as
+  // every result was then, until the next new game.
+  gameId = s.game;
   board.resize(s.rows, s.cols);
   board.clear();
   board.moves = s.moves;

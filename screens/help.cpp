@@ -60,7 +60,8 @@ std::vector<Section> buildPage() {
   std::vector<Section> page;
   page.reserve(7);
   page.push_back(section("help.section.controls",
-                         {"help.controls.drag", "help.controls.tap", "help.controls.empty"}));
+                         {"help.controls.drag", "help.controls.tap", "help.controls.empty",
+                          "help.controls.continue"}));
   page.push_back(section("help.section.match", {"help.match.touch", "help.match.sumNeighbor",
                                                 "help.match.neighborSum"}));
   page.push_back(section("help.section.chain", {"help.chain.sumSides", "help.chain.hitsValue",

@@ -456,6 +456,13 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
 
   drawGround(game.level, W, H, u, T);
 
+  // The clock stands while paused, so the board must not be there to study: only the ground shows.
+  // Pausing drops the held stone, so the pause never has one to cover.
+  if (game.paused) {
+    drawPauseOverlay(game, ctx, u);
+    return;  // nothing of play shows through the pause, not even the HUD
+  }
+
   ui::gpuClip(0, T, W, H - T);
   cairo_save(cr);
   cairo_new_path(cr);
@@ -479,12 +486,6 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   cairo_restore(cr);
 
   drawTokens(game, ctx, u);
-
-  // Pausing drops the held stone, so the pause never has one to cover.
-  if (game.paused) {
-    drawPauseOverlay(game, ctx, u);
-    return;  // nothing of play shows through the pause, not even the HUD
-  }
 
   drawPlayingHud(game, ctx);
 

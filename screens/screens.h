@@ -1,6 +1,8 @@
 // The screens: one function each that draws its screen and handles its input in the same pass.
 #pragma once
 
+#include <string>
+
 namespace ui {
 struct Game;
 struct Ctx;
@@ -17,6 +19,9 @@ void drawHelp(ui::Game& game, ui::Ctx& ctx);
 void drawSettings(ui::Game& game, ui::Ctx& ctx);
 // interactive is false while the menu's demonstration shows these pages without their buttons.
 void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive);
+// A record's date as the language writes a short date; the file keeps "dd.mm.yy" whatever the
+// language, and text of any other shape is shown as it stands.
+std::string shownDate(const std::string& stored);
 void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive);
 void drawStatistics(ui::Game& game, ui::Ctx& ctx);
 // For the screen just before a level: paints the level's decoration ahead, off the frame (its

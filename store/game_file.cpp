@@ -496,6 +496,7 @@ doc::Value encodeLevel(const SavedLevel& l) {
   doc::Value v = object();
   v.members["version"] = number(kGameFileVersion);
   v.members["level"] = number(l.level);
+  if (l.game > 0) v.members["game"] = number(l.game);
 
   doc::Value b = object();
   b.members["rows"] = number(l.rows);
@@ -569,6 +570,8 @@ bool decodeLevel(const doc::Value& v, SavedLevel* out, std::string* why) {
   if (v.kind != doc::Value::Object) r.fail("kein Objekt");
   if (r.ok() && r.integer(v, "version", INT_MIN, INT_MAX) != kGameFileVersion) r.fail("unbekannte Version");
   l.level = r.integer(v, "level", 1, 10000);
+  // Optional within version 1: a file from before games were told apart lacks it.
+  if (r.ok() && v.has("game")) l.game = r.integer(v, "game", 1, INT_MAX);
   if (r.ok()) decodeBoard(r, r.member(v, "board"), l);
   if (r.ok()) decodeHistory(r, r.list(v, "history", mi::Board::kHistoryLimit), l);
 

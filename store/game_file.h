@@ -33,6 +33,7 @@ struct SavedTally {
 // of it: whoever fills the record puts that stone back where it came from first.
 struct SavedLevel {
   int level = 1;
+  int game = 0;  // the game's entry in the records; 0 in a file from before games were told apart
 
   // The board.
   int rows = 1, cols = 1;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -199,20 +200,55 @@ std::vector<ScoreEntry> loadScores() {
   const doc::Value& list = v.kind == doc::Value::Array ? v : v["scores"];
   std::vector<ScoreEntry> table;
   if (list.kind != doc::Value::Array) return table;
+  int foreignGames = 0;
   for (const doc::Value& e : list.items) {
     if (e.kind != doc::Value::Object) continue;
     const doc::Value& date = e["date"];
-    table.push_back({e["score"].asInt(0), e["level"].asInt(0),
-                     date.kind == doc::Value::String ? date.text : "--.--.--"});
+    ScoreEntry entry{e["score"].asInt(0), e["level"].asInt(0),
+                     date.kind == doc::Value::String ? date.text : "--.--.--"};
+    // A game id that is no positive whole number, or one a better entry holds already, would
+    // tie two results together that are not one game's: the entry counts as a game of its own.
+    if (e.has("game")) {
+      const doc::Value& g = e["game"];
+      const bool whole = g.kind == doc::Value::Number && g.number >= 1 && g.number <= INT_MAX &&
+                         std::floor(g.number) == g.number;
+      const int id = whole ? static_cast<int>(g.number) : 0;
+      if (id > 0 && std::none_of(table.begin(), table.end(), [id](const ScoreEntry& t) { return t.game == id; }))
+        entry.game = id;
+      else
+        ++foreignGames;
+    }
+    table.push_back(std::move(entry));
+  }
+  // The highscores page loads the file every frame: the fault is told once a run.
+  static bool told = false;
+  if (foreignGames > 0 && !told) {
+    told = true;
+    std::fprintf(stderr, "[store] scores.json: %d unbrauchbare Spiel-Angaben, diese Eintraege zaehlen je fuer sich\n",
+                 foreignGames);
   }
   sortAndTrim(table);
   return table;
 }
 
-void recordScore(int score, int level) {
+int newGameId() {
+  const std::vector<ScoreEntry> table = loadScores();
+  int top = 0;
+  for (const ScoreEntry& e : table) top = std::max(top, e.game);
+  if (top < INT_MAX) return top + 1;
+  // A file that took the last id: the ten entries leave one of the first eleven free.
+  int id = 1;
+  while (std::any_of(table.begin(), table.end(), [id](const ScoreEntry& e) { return e.game == id; })) ++id;
+  return id;
+}
+
+void recordScore(int score, int level, int game) {
   saveMaxLevel(level);
   std::vector<ScoreEntry> table = loadScores();
-  table.push_back({score, level, todayString()});
+  if (game > 0)
+    table.erase(std::remove_if(table.begin(), table.end(), [game](const ScoreEntry& e) { return e.game == game; }),
+                table.end());
+  table.push_back({score, level, todayString(), game});
   sortAndTrim(table);
 
   doc::Value list;
@@ -224,6 +260,7 @@ void recordScore(int score, int level) {
     entry.members["score"] = number(e.score);
     entry.members["level"] = number(e.level);
     entry.members["date"] = string(e.date);
+    if (e.game > 0) entry.members["game"] = number(e.game);
     list.items.push_back(std::move(entry));
   }
   doc::Value v;

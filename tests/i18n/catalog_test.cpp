@@ -96,6 +96,7 @@ TEST(Catalog, SameKeysInBytewiseOrder) {
 TEST(Catalog, PlaceholdersAsTheKeysPromise) {
   // The screens fill exactly these; any other English text must have none.
   const std::map<std::string, std::vector<std::string>> expected = {
+      {"highscores.dateFormat", {"{{d}}", "{{m}}", "{{y}}"}},
       {"hud.levelFormat", {"{{a}}", "{{b}}", "{{c}}"}},
       {"hud.movesFormat", {"{{a}}", "{{b}}", "{{c}}"}},
       {"trophies.continueFormat", {"{{a}}"}},
@@ -180,6 +181,8 @@ TEST(Catalog, TranslationsKeepNumbersArrowsAndSigns) {
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want) << where(cat, i);
+    // A short date's separators are the language's own.
+    if (std::string(cat.entries[i].key) == "highscores.dateFormat") return;
     for (const char* sign : signs) EXPECT_EQ(count(text, sign), count(en, sign)) << sign << " in " << where(cat, i);
   });
 }

@@ -65,7 +65,8 @@ constexpr int kSections = 7;
 std::vector<std::string> pageRules() {
   std::vector<std::string> rules;
   for (const char* key :
-       {"help.controls.drag", "help.controls.tap", "help.controls.empty", "help.match.touch",
+       {"help.controls.drag", "help.controls.tap", "help.controls.empty",
+        "help.controls.continue", "help.match.touch",
         "help.match.sumNeighbor", "help.match.neighborSum", "help.chain.sumSides",
         "help.chain.hitsValue", "help.chain.example", "help.special.dynamite",
         "help.special.dynamiteHint", "help.special.weight", "help.special.joker",
