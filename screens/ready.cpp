@@ -284,9 +284,7 @@ MenuLayout menuLayout(cairo_t* cr, double W, double H, bool continuable) {
   const ui::Rect credits =
       ui::textInkBounds(cr, 0.5 * W, m.creditsY, i18n::tr("menu.credits"), footerStyle(5 * u, 0));
   const double footTop = credits.y - gap;
-  // NEW GAME below CONTINUE is one row more, as far below it as HELP is below the row above.
-  const double newRow = continuable ? sideH + helpGap : 0;
-  double over = yb + newH + newRow + rowGap + sideH + helpGap + sideH + wobble - footTop;
+  double over = yb + newH + rowGap + sideH + helpGap + sideH + wobble - footTop;
   const double rowCut = std::clamp(over, 0.0, rowGap - 6 * u);
   rowGap -= rowCut;
   over -= rowCut;
@@ -295,16 +293,20 @@ MenuLayout menuLayout(cairo_t* cr, double W, double H, bool continuable) {
   over -= helpCut;
   if (over > 0) yb -= std::min(over, std::max(0.0, yb - (stoneBottom + gap + wobble)));
 
+  // With a game to go on, CONTINUE takes the first place and NEW GAME leads the row below, which
+  // keeps the menu as tall as without it: a square window has no height for one row more.
   const ui::Rect first{(W - newW) / 2, yb, newW, newH};
+  const double rowY = yb + newH + rowGap;
+  const int inRow = continuable ? 3 : 2;
+  double rowX = (W - (inRow * sideW + (inRow - 1) * between)) / 2;
   if (continuable) {
     m.continueGame = first;
-    m.newGame = {(W - sideW) / 2, yb + newH + helpGap, sideW, sideH};
+    m.newGame = {rowX, rowY, sideW, sideH};
+    rowX += sideW + between;
   } else {
     m.continueGame = kNothing;
     m.newGame = first;
   }
-  const double rowY = yb + newH + newRow + rowGap;
-  const double rowX = (W - (2 * sideW + between)) / 2;
   m.records = {rowX, rowY, sideW, sideH};
   m.trophies = {rowX + sideW + between, rowY, sideW, sideH};
   m.help = {(W - sideW) / 2, rowY + sideH + helpGap, sideW, sideH};

@@ -17,8 +17,8 @@ struct MenuLayout {
   double titleY = 0;     // centre line of the title's wave
   double subtitleY = 0;  // centre of the subtitle before its sway
   double stoneY = 0;     // top of the rolling stone
-  // With a game to go on, CONTINUE takes the first and largest place and NEW GAME a row below
-  // it; without, continueGame is empty and NEW GAME holds that place.
+  // With a game to go on, CONTINUE takes the first and largest place and NEW GAME leads the row
+  // of RECORDS and TROPHIES; without, continueGame is empty and NEW GAME holds that place.
   ui::Rect continueGame, newGame, records, trophies, help;
   double creditsY = 0, copyrightY = 0, versionY = 0;
 };

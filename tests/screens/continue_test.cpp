@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "i18n/i18n.h"
 #include "store/game_file.h"
 #include "store/stats.h"
 #include "store/storage.h"
@@ -51,7 +53,6 @@ TEST_F(Continue, AfterQuitGameTheSameLevelGoesOnWithItsPoints) {
   const int level = game->level, stones = static_cast<int>(game->board.stones.size());
   quitFromPause();
   expectContinueFirst();
-  savePicture("menu-continue");
   frame(key(kReturn));
   EXPECT_EQ(game->screen, Game::Playing);
   EXPECT_FALSE(game->paused) << "CONTINUE goes back into play, not to the pause";
@@ -133,6 +134,25 @@ TEST_F(Continue, AWonOrLostLevelLeavesNothingToContinue) {
   EXPECT_FALSE(game->continuable());
   frame();
   EXPECT_LT(menu().continueGame.w, 0);
+}
+
+TEST_F(Continue, PicturesOfTheMenuWithContinue) {
+  startGame();
+  quitFromPause();
+  struct Shot {
+    int w, h;
+    const char* language;
+  };
+  for (const Shot& s : {Shot{1280, 720, "en"}, Shot{800, 800, "de"}, Shot{480, 800, "ru"}, Shot{640, 480, "fr"}}) {
+    i18n::setLanguage(s.language);
+    resize(s.w, s.h);
+    frame();
+    frame(key(9));  // Tab shows the focus ring, on its first stop
+    savePicture(std::string("menu-continue-") + s.language + "-" + std::to_string(s.w) + "x" +
+                std::to_string(s.h));
+    EXPECT_EQ(game->screen, Game::Ready);
+  }
+  i18n::setLanguage("en");
 }
 
 }  // namespace

@@ -260,9 +260,12 @@ TEST(MenuTexts, NoTextTouchesAnotherAtAnyWindowShapeInAnyLanguage) {
                           {800, 800},  {768, 1024}};
   for (const i18n::Language& lang : i18n::languages()) {
     i18n::setLanguage(lang.code);
-    for (const Shape& sh : shapes) {
-      SCOPED_TRACE(testing::Message() << lang.code << " " << sh.w << "x" << sh.h);
-      const std::vector<screens::MenuText> texts = screens::menuTextExtents(cr, sh.w, sh.h);
+    for (const Shape& sh : shapes)
+    for (const bool continuable : {false, true}) {
+      SCOPED_TRACE(testing::Message() << lang.code << " " << sh.w << "x" << sh.h
+                                      << (continuable ? " with CONTINUE" : ""));
+      const std::vector<screens::MenuText> texts =
+          screens::menuTextExtents(cr, sh.w, sh.h, continuable);
       for (std::size_t i = 0; i < texts.size(); ++i) {
         const ui::Rect& a = texts[i].box;
         EXPECT_TRUE(a.x >= 0 && a.x + a.w <= sh.w && a.y >= 0 && a.y + a.h <= sh.h)
