@@ -185,6 +185,22 @@ std::vector<int> checkpointsFor(int maxLevel) {
 
 namespace {
 
+// Tells one version of a file from another without reading it again.
+struct FileVersion {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  time_t sec = 0;
+  long nsec = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
+FileVersion fileVersion(const std::string& name) {
+  struct stat st;
+  if (::stat(filePath(name).c_str(), &st) != 0) return {};
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 void sortAndTrim(std::vector<ScoreEntry>& table) {
   // Stable: of equal scores the earlier result stays above, and a newcomer tying the tenth falls out.
   std::stable_sort(table.begin(), table.end(),
@@ -220,10 +236,11 @@ std::vector<ScoreEntry> loadScores() {
     }
     table.push_back(std::move(entry));
   }
-  // The highscores page loads the file every frame: the fault is told once a run.
-  static bool told = false;
-  if (foreignGames > 0 && !told) {
-    told = true;
+  // The highscores page loads the file every frame: a fault is told once for each version of it.
+  static FileVersion told;
+  const FileVersion version = fileVersion("scores.json");
+  if (foreignGames > 0 && !(version == told)) {
+    told = version;
     std::fprintf(stderr, "[store] scores.json: %d unbrauchbare Spiel-Angaben, diese Eintraege zaehlen je fuer sich\n",
                  foreignGames);
   }
