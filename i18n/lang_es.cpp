@@ -16,7 +16,7 @@ const Entry kEntries_es[kEntryCount] = {
     {"help.chain.example", "p. ej. 3+3=6 → el 6 adyacente también desaparece"},
     {"help.chain.hitsValue", "coincide con un valor vecino → ¡también forma pareja!"},
     {"help.chain.sumSides", "Suma de los lados resueltos"},
-    {"help.controls.continue", "Menú: CONTINUAR = volver a la partida"},
+    {"help.controls.continue", "Menú: CONTINUAR = seguir jugando"},
     {"help.controls.drag", "Arrastrar = mover la piedra"},
     {"help.controls.empty", "Colocar en una casilla vacía"},
     {"help.controls.tap", "Clic = girar la piedra"},
