@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "ui/rect.h"
+
 namespace ui {
 struct Game;
 struct Ctx;
@@ -13,6 +15,10 @@ namespace screens {
 void drawReady(ui::Game& game, ui::Ctx& ctx);
 void drawPlaying(ui::Game& game, ui::Ctx& ctx);
 void drawPlayingHud(ui::Game& game, ui::Ctx& ctx);
+// The band of the demonstration's label on its level, as wide as the window: below the board,
+// else above it, else over the HUD's help buttons, which the onlookers have no use for; never
+// over the board, so it covers no stone.
+ui::Rect demoLabelBand(const ui::Game& game, double W, double H);
 void drawWon(ui::Game& game, ui::Ctx& ctx);
 void drawGameOver(ui::Game& game, ui::Ctx& ctx);
 void drawHelp(ui::Game& game, ui::Ctx& ctx);
