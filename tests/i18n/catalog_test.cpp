@@ -142,6 +142,20 @@ TEST(Catalog, TextsAreRealText) {
   });
 }
 
+// A button that does something else says something else: UNDO once read as the word every BACK
+// button shows.
+TEST(Catalog, ButtonsThatDoDifferentThingsReadDifferently) {
+  const char* const buttons[] = {"common.back",   "hud.undo",      "hud.retry",   "hud.hint",
+                                 "hud.time",      "hud.water",     "hud.auto",    "menu.continue",
+                                 "menu.newGame",  "menu.records",  "menu.trophies", "menu.help",
+                                 "won.nextLevel", "won.restart",   "pause.quit",  "gameover.backToStart"};
+  for (const Catalog& cat : kCatalogs)
+    for (size_t i = 0; i < std::size(buttons); ++i)
+      for (size_t j = i + 1; j < std::size(buttons); ++j)
+        EXPECT_NE(textOf(cat, buttons[i]), textOf(cat, buttons[j]))
+            << cat.code << ": " << buttons[i] << " and " << buttons[j];
+}
+
 TEST(Catalog, CopyrightAndCreditsNameTheDevelopers) {
   for (const Catalog& cat : kCatalogs) {
     EXPECT_EQ(textOf(cat, "menu.copyright"), "© 2026 Mirelto developers") << cat.code;
