@@ -222,8 +222,8 @@ std::vector<ScoreEntry> loadScores() {
     const doc::Value& date = e["date"];
     ScoreEntry entry{e["score"].asInt(0), e["level"].asInt(0),
                      date.kind == doc::Value::String ? date.text : "--.--.--"};
-    // A game id that is no positive whole number, or one a better entry holds already, would
-    // tie two results together that are not one game's: the entry counts as a game of its own.
+    // A game id that is no positive whole number, or one an earlier entry of the file holds
+    // already, would tie together results that are not one game's: the entry is a game of its own.
     if (e.has("game")) {
       const doc::Value& g = e["game"];
       const bool whole = g.kind == doc::Value::Number && g.number >= 1 && g.number <= INT_MAX &&
@@ -238,11 +238,13 @@ std::vector<ScoreEntry> loadScores() {
   }
   // The highscores page loads the file every frame: a fault is told once for each version of it.
   static FileVersion told;
-  const FileVersion version = fileVersion("scores.json");
-  if (foreignGames > 0 && !(version == told)) {
-    told = version;
-    std::fprintf(stderr, "[store] scores.json: %d unbrauchbare Spiel-Angaben, diese Eintraege zaehlen je fuer sich\n",
-                 foreignGames);
+  if (foreignGames > 0) {
+    const FileVersion version = fileVersion("scores.json");
+    if (!(version == told)) {
+      told = version;
+      std::fprintf(stderr, "[store] scores.json: %d unbrauchbare Spiel-Angaben, diese Eintraege zaehlen je fuer sich\n",
+                   foreignGames);
+    }
   }
   sortAndTrim(table);
   return table;
