@@ -152,6 +152,15 @@ TEST_F(Continue, PicturesOfTheMenuWithContinue) {
                 std::to_string(s.h));
     EXPECT_EQ(game->screen, Game::Ready);
   }
+  // And on into the level, in the smallest window, in the language of the longest UNDO.
+  i18n::setLanguage("de");
+  resize(640, 480);
+  frame();
+  frame(key(kReturn));
+  ASSERT_EQ(game->screen, Game::Playing);
+  settleLevel();
+  frame();
+  savePicture("playing-de-640x480");
   i18n::setLanguage("en");
 }
 
