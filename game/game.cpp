@@ -213,7 +213,7 @@ void Game::handleKeys(Ctx& ctx) {
       case Settings: screen = returnScreen; break;
       case Ready: return;
       case GameOver: endLostGame(); return;
-      case Won:
+      case Won: leaveWonLevel(); return;
       case Highscores:
       case Help:
       case Trophies: screen = Ready; return;
@@ -257,12 +257,6 @@ void Game::openSettings() {
 }
 
 void Game::persistSettings() { store::saveSettings(settings); }
-
-void Game::nextLevel() {
-  sound::play(audio::Sfx::NextLevel);
-  store::saveMaxLevel(level + 1);
-  startLevel(level + 1);  // keeps the points
-}
 
 int Game::highestLevel() const { return store::loadMaxLevel(); }
 

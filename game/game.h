@@ -118,6 +118,9 @@ struct Game : store::LevelState {
   SaveMark savedMark;          // the state the file holds
   bool resumePending = false;  // the program's controller continues a saved level on its first frame
 
+  // [SECTION] Continuing
+  int dueLevel = 0;  // a won level's next level, left for the menu's CONTINUE; 0 for none
+
   // The program's one controller. Tests may construct their own; construction reads the
   // settings from the data folder.
   static Game* instance();
@@ -149,8 +152,6 @@ struct Game : store::LevelState {
   void endLostGame();
   void openSettings();
   void persistSettings();
-  // The won screen's way on: the next level is reached, kept in the progress file, and starts.
-  void nextLevel();
   // The highest level the player has reached, from the progress file.
   int highestLevel() const;
   const mi::Stone* held() const;
@@ -169,6 +170,14 @@ struct Game : store::LevelState {
   void endLevelLost(bool timeUp);
   void initIntroAnimation();
   void recordResult();
+  // Whether the menu offers CONTINUE: a level is saved, or a won level's next level is due.
+  bool continuable() const;
+  // The menu's CONTINUE: back into the saved level, or on to the due one.
+  void continueGame();
+  // The level after the won one, with the points: the won screen's NEXT LEVEL and CONTINUE.
+  void startNextLevel();
+  // Escape on the won screen: the menu, where CONTINUE goes on with the run.
+  void leaveWonLevel();
   // The debug log's and the event stream's account of the level on the board, at its start or
   // its return.
   void logLevelReport(bool resumed);

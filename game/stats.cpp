@@ -8,6 +8,9 @@ namespace ui {
 
 void Game::startGame(int n) {
   closeTally(LevelEnd::GivenUp);
+  // A new game starts from nothing, whatever the last one left; it takes the records' next place.
+  board.score = 0;
+  gameId = store::newGameId();
   newGamePending = true;
   startLevel(n);
 }

@@ -1,4 +1,5 @@
 // The highscores screen: the ten best results as a table with trophies for the first three.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@ constexpr int kRows = 10;
 constexpr unsigned kPodium[3] = {0xffd700, 0xc0c0c0, 0xcd7f32};
 
 }  // namespace
+
+std::string shownDate(const std::string& stored) {
+  const auto digits = [&stored](size_t at) {
+    return std::isdigit(static_cast<unsigned char>(stored[at])) &&
+           std::isdigit(static_cast<unsigned char>(stored[at + 1]));
+  };
+  if (stored.size() != 8 || stored[2] != '.' || stored[5] != '.' || !digits(0) || !digits(3) ||
+      !digits(6))
+    return stored;
+  return i18n::tr("highscores.dateFormat",
+                  {{"d", stored.substr(0, 2)}, {"m", stored.substr(3, 2)}, {"y", stored.substr(6, 2)}});
+}
 
 void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive) {
   cairo_t* cr = ctx.cr;
@@ -64,7 +77,8 @@ void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive) {
                            ui::textStyle(5.5 * u, 0xffffff, true));
       ui::drawTextCentered(cr, kLevelX * W, cy, std::to_string(e.level),
                            ui::textStyle(5.5 * u, 0xbbbbdd, true));
-      ui::drawTextCentered(cr, kDateX * W, cy, e.date, ui::textStyle(4 * u, 0x9999bb, true));
+      ui::drawTextCentered(cr, kDateX * W, cy, shownDate(e.date),
+                           ui::textStyle(4 * u, 0x9999bb, true));
     } else {
       ui::drawTextCentered(cr, kPointsX * W, cy, "- - -", ui::textStyle(5.5 * u, 0x333355, true));
       ui::drawTextCentered(cr, kLevelX * W, cy, "-", ui::textStyle(5.5 * u, 0x667799, true));

@@ -188,7 +188,11 @@ void drawTokens(const ui::Game& game, ui::Ctx& ctx, double u) {
       a = (1 - p) / 0.2;
     }
     a = std::clamp(a, 0.0, 1.0);
-    ui::shadowText(ctx.cr, tk.x, tk.y, tk.text, (1.2 - 0.5 * p) * 7 * u, tk.color, a, true);
+    const double size = (1.2 - 0.5 * p) * 7 * u;
+    // A token flies towards the score display, but stops short of the HUD: drawn over the clock
+    // or the buttons it hid what the player needs to read.
+    const double y = std::max(tk.y, game.boardTop() + 0.7 * size);
+    ui::shadowText(ctx.cr, tk.x, y, tk.text, size, tk.color, a, true);
   }
 }
 
@@ -279,6 +283,23 @@ void prepareLevelStart(const ui::Game& game, int level, double W, double H) {
 // [SECTION] Playing screen
 //-----------------------------------------------------------------------------
 
+namespace {
+
+// The label's two lines, DEMO and the way to play, at these fractions of the band's height.
+constexpr double kDemoLabelY = 0.3, kDemoHintY = 0.75;
+
+}  // namespace
+
+ui::Rect demoLabelBand(const ui::Game& game, double W, double H) {
+  const double u = std::min(W, H) / 160;
+  const double need = 16 * u;  // both lines with their shadows, and a little air
+  const double below = game.boardY + game.boardH, above = game.boardY, top = game.boardTop();
+  if (H - below >= need) return {0, below + (H - below - need) / 2, W, need};
+  if (above - top >= need) return {0, top + (above - top - need) / 2, W, need};
+  // Over the help buttons and down to the clock, which stays in view.
+  return {0, 14 * u, W, 25 * u};
+}
+
 void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   cairo_t* cr = ctx.cr;
   const double W = ctx.width, H = ctx.height;
@@ -286,6 +307,13 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   const double T = 32 * u + game.hudH;
 
   drawGround(game.level, W, H, u, T);
+
+  // The clock stands while paused, so the board must not be there to study: only the ground shows.
+  // Pausing drops the held stone, so the pause never has one to cover.
+  if (game.paused) {
+    drawPauseOverlay(game, ctx, u);
+    return;  // nothing of play shows through the pause, not even the HUD
+  }
 
   ui::gpuClip(0, T, W, H - T);
   cairo_save(cr);
@@ -311,12 +339,6 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
 
   drawTokens(game, ctx, u);
 
-  // Pausing drops the held stone, so the pause never has one to cover.
-  if (game.paused) {
-    drawPauseOverlay(game, ctx, u);
-    return;  // nothing of play shows through the pause, not even the HUD
-  }
-
   drawPlayingHud(game, ctx);
 
   if (game.waterAiming)
@@ -324,8 +346,11 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   if (game.attract) {
     ctx.animating = true;
     const double a = 0.5 + 0.5 * (0.5 + 0.5 * std::sin(2.5 * ctx.time));
-    ui::shadowText(cr, W / 2, 0.88 * H, i18n::tr("demo.label"), 6 * u, 0xffd700, a, true);
-    ui::shadowText(cr, W / 2, 0.96 * H, i18n::tr("demo.tapToPlay"), 5 * u, 0xffd700, a, true);
+    const ui::Rect band = demoLabelBand(game, W, H);
+    // Over the HUD the band is darkened, so the label reads over the buttons.
+    if (band.y + band.h <= game.boardTop()) ui::fillRect(cr, band, 0x1a1a2e, 0.85);
+    ui::shadowText(cr, W / 2, band.y + kDemoLabelY * band.h, i18n::tr("demo.label"), 6 * u, 0xffd700, a, true);
+    ui::shadowText(cr, W / 2, band.y + kDemoHintY * band.h, i18n::tr("demo.tapToPlay"), 5 * u, 0xffd700, a, true);
   }
   drawHeldStone(game, ctx, u);
   drawBoardCursor(game, ctx, u);

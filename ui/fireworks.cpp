@@ -107,23 +107,20 @@ int Fireworks::update(double dt, double W, double H) {
   return bursts;
 }
 
-void Fireworks::draw(const Veil& veil) const {
-  // Solid quads: one colour each, so under the veil they only change colour.
-  const unsigned white = veiledColour(0xffffff, veil);
+void Fireworks::draw() const {
   for (const Rocket& r : rockets) {
-    const unsigned colour = veiledColour(r.color, veil);
     double n = static_cast<double>(r.trail.size());
     for (size_t i = 0; i < r.trail.size(); ++i) {
       double side = 0.8 * i + 3;
-      gpuQuad(r.trail[i].x, r.trail[i].y, 2 * side, side, 0, colour, i / n);
+      gpuQuad(r.trail[i].x, r.trail[i].y, 2 * side, side, 0, r.color, i / n);
     }
-    gpuQuad(r.x, r.y - 4, 12, 16, 0, white, 1);
-    gpuQuad(r.x, r.y - 3, 8, 10, 0, colour, 0.78);
+    gpuQuad(r.x, r.y - 4, 12, 16, 0, 0xffffff, 1);
+    gpuQuad(r.x, r.y - 3, 8, 10, 0, r.color, 0.78);
   }
   for (const Spark& s : sparks) {
     double f = s.life / s.maxLife;
     double side = 2 * (0.3 + 0.7 * f) * s.size;
-    gpuQuad(s.x, s.y, side, side, 300 * s.life, veiledColour(s.color, veil), f);
+    gpuQuad(s.x, s.y, side, side, 300 * s.life, s.color, f);
   }
 }
 

@@ -4,8 +4,6 @@
 #include <random>
 #include <vector>
 
-#include "ui/background.h"
-
 namespace ui {
 
 class Fireworks {
@@ -42,8 +40,7 @@ class Fireworks {
   void stop();
   // Returns how many rockets burst: the caller, not the drawing, makes their sound.
   int update(double dt, double width, double height);
-  // Each rocket and spark in the colour it shows under veil, its alpha kept.
-  void draw(const Veil& veil = {}) const;
+  void draw() const;
 
  private:
   double frand();

@@ -243,6 +243,95 @@ TEST_F(Playing, PauseOverlayHidesTheHudAndAnyClickButQuitResumes) {
   EXPECT_FALSE(game->paused);
 }
 
+// The paused clock must not buy time to study the board: of the level only its ground shows.
+// Two boards of different sizes and stones, paused at the same moment, give the same picture.
+TEST_F(Playing, PauseShowsNothingOfTheBoard) {
+  auto pausedPicture = [&](const std::vector<std::string>& rows, const std::string& marks) {
+    playPicture(rows, marks);
+    game->paused = false;
+    frame();
+    game->togglePause();
+    EXPECT_TRUE(game->paused);
+    time = 5;
+    frame();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < H; y += 2)
+      for (int x = 0; x < W; x += 2) pixels.push_back(harness->pixel(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> a = pausedPicture(kTwins, "dynamite:a");
+  savePicture("pause-no-stones");
+  const std::vector<uint32_t> b = pausedPicture({"c1 c2 d3 d3 .. ..", ".. e4 e5 .. f5 f6"}, "joker:c fixed:e");
+  ASSERT_EQ(a.size(), b.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+  EXPECT_EQ(differ, 0u) << "pixels that show the board through the pause";
+}
+
+// A score token flies towards the score display but never over the HUD.
+TEST_F(Playing, ScoreTokensStayBelowTheHud) {
+  const double u = unit();
+  auto hudPixels = [&] {
+    time = 3;
+    game->timeLeft = 50;  // the clock in the same place each time
+    frame();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < static_cast<int>(48 * u); ++y)
+      for (int x = 0; x < W; x += 2) pixels.push_back(harness->pixel(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> plain = hudPixels();
+  for (const double y : {6 * u, 30 * u, 45 * u, game->boardTop()}) {
+    SCOPED_TRACE(y);
+    ui::FloatToken token;
+    token.x = token.fromX = token.toX = W / 2;
+    token.y = token.fromY = token.toY = y;
+    token.text = "+800 \u00d74!";
+    token.color = 0xffd700;
+    token.duration = 10;
+    token.life = 9;  // fully shown, near its largest
+    game->tokens = {token};
+    const std::vector<uint32_t> now = hudPixels();
+    ASSERT_EQ(now.size(), plain.size());
+    int first = -1;
+    for (size_t i = 0; i < now.size() && first < 0; ++i)
+      if (now[i] != plain[i]) first = static_cast<int>(i);
+    EXPECT_EQ(first, -1) << "the token shows in the HUD, first at row " << first / ((W + 1) / 2) << " of "
+                         << static_cast<int>(48 * u);
+    savePicture("token-below-hud");
+    game->tokens.clear();
+  }
+}
+
+// The demonstration's label lies off the board, whatever level it shows in whatever window.
+TEST_F(Playing, TheDemonstrationLabelCoversNoStone) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape sh : {Shape{1280, 720}, Shape{640, 480}, Shape{1920, 1080}, Shape{720, 1280}, Shape{480, 800},
+                         Shape{800, 800}}) {
+    resize(sh.w, sh.h);
+    frame();
+    for (const int level : {3, 5, 8, 10, 15, 20, 30}) {
+      SCOPED_TRACE(testing::Message() << sh.w << "x" << sh.h << " level " << level);
+      game->attract = true;
+      game->startLevel(level);
+      frame();
+      const ui::Rect band = screens::demoLabelBand(*game, W, H);
+      EXPECT_TRUE(band.y >= 0 && band.y + band.h <= H);
+      const bool clear = band.y + band.h <= game->boardY || game->boardY + game->boardH <= band.y;
+      EXPECT_TRUE(clear) << "label band " << band.y << ".." << band.y + band.h << ", board " << game->boardY << ".."
+                         << game->boardY + game->boardH;
+      if (level == 30) {
+        settleLevel();
+        frame();
+        savePicture("demo-level-" + std::to_string(sh.w) + "x" + std::to_string(sh.h));
+      }
+    }
+    game->attract = false;
+  }
+}
+
 TEST_F(Playing, DropPreviewTakesTheNearestFreePlaceUpperRowsAndLeftFirst) {
   struct Case {
     const char* name;

@@ -55,6 +55,15 @@ void ScreenTest::frames(int n, double dt) {
   for (int i = 0; i < n; ++i) frame({}, dt);
 }
 
+screens::MenuLayout ScreenTest::menu() const {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  const screens::MenuLayout m = screens::menuLayout(cr, W, H, game->continuable());
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return m;
+}
+
 void ScreenTest::click(double x, double y) {
   ui::Input in = pointer(x, y);
   in.pressed = true;
