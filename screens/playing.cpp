@@ -253,9 +253,8 @@ void drawDropPreview(ui::Game& game) {
   if (cell <= 0 || game.heldId < 0) return;
   mi::Stone* held = game.board.byId(game.heldId);
   if (!held) return;
-  const auto [row, col] = game.screenToGrid(game.dragX - game.grabDX, game.dragY - game.grabDY);
   int r = 0, c = 0;
-  if (!game.findBestPlacement(held, row, col, &r, &c)) return;
+  if (!game.dropPlace(&r, &c)) return;
   const ui::Rect img = stoneImage(game, *held, r, c, cell);
   ui::gpuQuad(img.x + img.w / 2, img.y + img.h / 2, img.w - 0.12 * cell, img.h - 0.12 * cell, 0,
               0x88ff88, 0.2);
@@ -522,9 +521,10 @@ void drawCounters(ui::Game& game, ui::Ctx& ctx, double u) {
   const mi::Board& b = game.board;
   ui::fillRect(cr, {0, 0, W, 12 * u}, 0x1a4a7a, 1);
 
-  // Stones swept along by a chain count as pairs of their own, so the running count can pass the
-  // level's pair total; the player is shown progress, never "3/2".
-  const std::string pairsDone = std::to_string(std::min(b.resolvedPairs, b.totalPairs));
+  // What has left the board, not what the match events counted: a twin pair touching twice or a
+  // chain's sweep counts more pairs than vanish, and the figure must reach the total only with
+  // the board clear.
+  const std::string pairsDone = std::to_string(b.pairsCleared());
   const std::string pairsAll = std::to_string(b.totalPairs);
   double w = 0, h = 0;
   const ui::TextStyle left = hudStyle(4.5 * u, 0xffffff, 0.32 * W, 0);

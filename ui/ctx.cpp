@@ -7,10 +7,32 @@ namespace ui {
 
 bool Input::hasKey(int code) const { return std::find(keys.begin(), keys.end(), code) != keys.end(); }
 
+bool Input::pointerUsed() const {
+  return mouseDX != 0 || mouseDY != 0 || pressed || released || rightPressed || wheel != 0;
+}
+
 bool Ctx::hover(const Rect& r) const { return r.contains(in.mouseX, in.mouseY); }
 
+void Ctx::trackPress() {
+  if (in.pressed) {
+    // Where the pointer is at the frame's end: SDL tells the press's own place only in its event,
+    // and a frame is too short for a press to wander off a button.
+    press = {true, in.mouseX, in.mouseY, false};
+  } else if (!in.mouseDown && !in.released) {
+    // Up, and its release came in an earlier frame, or never reached the window.
+    press = {};
+  }
+}
+
+bool Ctx::pressBegan(const Rect& r) const {
+  if (press.owned) return false;
+  if (press.held) return r.contains(press.x, press.y);
+  // A frame nobody tracked (a widget on its own): only a press of this very frame is known.
+  return in.pressed && hover(r);
+}
+
 bool Ctx::takeClick(const Rect& r) {
-  if (clickTaken || !in.released || !hover(r)) return false;
+  if (clickTaken || !in.released || !hover(r) || !pressBegan(r)) return false;
   clickTaken = true;
   return true;
 }
@@ -22,7 +44,7 @@ bool Ctx::takeRightClick(const Rect& r) {
 }
 
 bool Ctx::takeAnyClick() {
-  if (clickTaken || !in.released) return false;
+  if (clickTaken || !in.released || press.owned || !(press.held || in.pressed)) return false;
   clickTaken = true;
   return true;
 }

@@ -18,8 +18,8 @@ class GameOver : public ScreenTest {
   // A lost level: two twins apart on the board, optionally with a move to take back.
   void lose(int points, bool history, bool byTime) {
     playPicture({"a1 a2 .. ..", ".. .. .. ..", ".. .. b1 b2"});
-    if (history) game->board.saveSnapshot();
     game->board.score = points;
+    if (history) game->takeSnapshot();
     game->lostByTime = byTime;
     if (byTime) game->timeLeft = 0;
     game->screen = Game::GameOver;
@@ -50,15 +50,18 @@ TEST_F(GameOver, OffersTheWaysThePointsAndHistoryAllow) {
   struct Case {
     int points;
     bool history;
+    bool byTime;  // after the clock ran out no undo is offered, moves made or not
     std::vector<Way> ways;
   };
   const Case cases[] = {
-      {30, true, {Way::Back}},
-      {120, false, {Way::Retry, Way::Back}},
-      {60, true, {Way::Undo, Way::Back}},
-      {49, true, {Way::Back}},
-      {100, true, {Way::Undo, Way::Retry, Way::Back}},
-      {0, false, {Way::Back}},
+      {30, true, false, {Way::Back}},
+      {120, false, false, {Way::Retry, Way::Back}},
+      {60, true, false, {Way::Undo, Way::Back}},
+      {49, true, false, {Way::Back}},
+      {100, true, false, {Way::Undo, Way::Retry, Way::Back}},
+      {0, false, false, {Way::Back}},
+      {80, true, true, {Way::Back}},
+      {100, true, true, {Way::Retry, Way::Back}},
   };
   for (bool portrait : {false, true}) {
     if (portrait) resize(720, 1280);
@@ -66,8 +69,9 @@ TEST_F(GameOver, OffersTheWaysThePointsAndHistoryAllow) {
       // Each slot on a fresh loss, and one slot past the last button.
       for (std::size_t i = 0; i <= c.ways.size(); ++i) {
         SCOPED_TRACE(testing::Message() << (portrait ? "portrait " : "landscape ") << c.points
-                                        << " points, history " << c.history << ", slot " << i);
-        lose(c.points, c.history, false);
+                                        << " points, history " << c.history << ", by time " << c.byTime
+                                        << ", slot " << i);
+        lose(c.points, c.history, c.byTime);
         Way way;
         const bool acted = clickWay(static_cast<int>(i), &way);
         if (i < c.ways.size()) {
@@ -82,6 +86,16 @@ TEST_F(GameOver, OffersTheWaysThePointsAndHistoryAllow) {
   }
 }
 
+TEST_F(GameOver, NoUndoBuysTheClockBack) {
+  // Not by the key either: the level lost by time stays lost.
+  lose(80, true, true);
+  game->performUndo();
+  frame(key('u'));
+  EXPECT_EQ(game->screen, Game::GameOver);
+  EXPECT_EQ(game->board.score, 80);
+  EXPECT_EQ(game->board.history.size(), 1u);
+}
+
 TEST_F(GameOver, BackToTheMenuClearsThePointsByButtonOrEscape) {
   for (bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "escape" : "back button");
@@ -93,16 +107,6 @@ TEST_F(GameOver, BackToTheMenuClearsThePointsByButtonOrEscape) {
     EXPECT_EQ(game->screen, Game::Ready);
     EXPECT_EQ(game->board.score, 0);
   }
-}
-
-TEST_F(GameOver, UndoAfterATimeOutPlaysOnWithoutAClock) {
-  lose(80, true, true);
-  click(slot(0));
-  ASSERT_EQ(game->screen, Game::Playing);
-  EXPECT_EQ(game->board.score, 30);
-  frames(30, 0.1);
-  EXPECT_EQ(game->screen, Game::Playing);
-  EXPECT_EQ(game->timeLeft, 0);
 }
 
 TEST_F(GameOver, RefusedUndoKeepsTheGameOver) {

@@ -194,7 +194,7 @@ TEST_F(Playing, MultiplierIsShownOnlyFromTwo) {
   EXPECT_GT(times, plain + 2 * unit());
 }
 
-TEST_F(Playing, PairCountersNeverShowMoreThanTheLevelHas) {
+TEST_F(Playing, PairCountersShowWhatLeftTheBoardNotWhatTheMatchesCounted) {
   // The counter band as pixels, for comparing what two boards show.
   auto band = [&] {
     std::vector<uint32_t> px;
@@ -202,16 +202,18 @@ TEST_F(Playing, PairCountersNeverShowMoreThanTheLevelHas) {
       for (int x = 0; x < W; x += 2) px.push_back(rgb(x, y));
     return px;
   };
-  game->board.totalPairs = 2;
-  game->board.resolvedPairs = 2;
+  game->board.totalPairs = 1;  // the twins a and b
   drawHud();
-  const std::vector<uint32_t> full = band();
-  game->board.resolvedPairs = 3;  // a chain swept a third stone along
+  const std::vector<uint32_t> none = band();
+  game->board.resolvedPairs = 3;  // a twin pair touching twice, a chain's sweep
   drawHud();
-  EXPECT_EQ(band(), full);
-  game->board.resolvedPairs = 1;
+  EXPECT_EQ(band(), none);
+  game->board.removeStone(game->board.byId(testcore::idOf('b')));  // one stone gone: no pair yet
   drawHud();
-  EXPECT_NE(band(), full);
+  EXPECT_EQ(band(), none);
+  game->board.removeStone(game->board.byId(testcore::idOf('a')));
+  drawHud();
+  EXPECT_NE(band(), none);
 }
 
 TEST_F(Playing, PauseOverlayHidesTheHudAndAnyClickButQuitResumes) {
