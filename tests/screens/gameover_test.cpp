@@ -109,6 +109,49 @@ TEST_F(GameOver, BackToTheMenuClearsThePointsByButtonOrEscape) {
   }
 }
 
+// The issue of a farmed level: a scoring move that leaves no solution, UNDO on the game-over
+// screen, the same move again. Each round costs its price and earns nothing back, and the
+// statistics hold the move once.
+TEST_F(GameOver, AnUndoneMoveTakesItsPointsAndFiguresWithIt) {
+  // a onto b scores, and b's 2 beside the diamond sets it off, which takes c and d along; e and f
+  // can never match, so the level is lost for want of a solution.
+  playPicture({"a5 a3 .. b3 b2 <>", ".. .. .. .. .. ..", "c1 c2 .. d4 d1 ..", ".. .. .. .. .. ..",
+               "e6 e6 .. f5 f5 .."});
+  game->newGamePending = true;
+  game->openTally();
+  game->board.score = 1000;
+  auto playTheMove = [&] {
+    drag(cellX(0), cellY(0), cellX(1), cellY(0));
+    for (int i = 0; i < 400 && game->screen == Game::Playing; ++i) frame({}, 0.05);
+  };
+  playTheMove();
+  ASSERT_EQ(game->screen, Game::GameOver);
+  ASSERT_FALSE(game->lostByTime);
+  const int firstRound = game->board.score;
+  const int gained = firstRound - 1000;
+  ASSERT_GT(gained, 0);
+  const ui::LevelTally counted = game->tallyBeforeEnd;
+  ASSERT_EQ(counted.diamondsSetOff, 1);
+  for (int round = 1; round <= 10; ++round) {
+    SCOPED_TRACE(round);
+    click(slot(0));
+    ASSERT_EQ(game->screen, Game::Playing);
+    EXPECT_EQ(game->board.score, 1000 - 50 * round);  // the move's points gone, the price paid
+    EXPECT_EQ(game->tally.pointsWon, 0);
+    EXPECT_EQ(game->tally.diamondsSetOff, 0);
+    playTheMove();
+    ASSERT_EQ(game->screen, Game::GameOver);
+  }
+  EXPECT_EQ(game->board.score, firstRound - 10 * 50);
+  const store::Stats& s = game->stats;
+  EXPECT_EQ(s.bestLevelPoints, gained);
+  EXPECT_EQ(s.diamondsSetOff, 1);
+  EXPECT_EQ(s.longestChain, counted.longestChain);
+  EXPECT_EQ(s.helps[store::HelpUndo].bought, 10);
+  EXPECT_EQ(s.levelsLostStuck, 1);
+  EXPECT_EQ(s.levelsPlayed, 1);
+}
+
 TEST_F(GameOver, RefusedUndoKeepsTheGameOver) {
   lose(80, true, false);
   game->dissolving.push_back(0);  // a stone still vanishing: undo is refused and costs nothing

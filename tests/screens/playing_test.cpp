@@ -13,6 +13,7 @@
 namespace {
 
 using screentest::near;
+using screentest::pointer;
 using screentest::ScreenTest;
 using ui::Game;
 
@@ -243,6 +244,80 @@ TEST_F(Playing, PauseOverlayHidesTheHudAndAnyClickButQuitResumes) {
   click(quit);
   EXPECT_EQ(game->screen, Game::Ready);
   EXPECT_FALSE(game->paused);
+}
+
+// A stone let go over a button, or a drag's release after a pause came, is the drag's end and
+// no click: nothing is bought, the pause neither comes nor goes, and the drop is the drop.
+TEST_F(Playing, ADragsReleaseIsNoClickForAnyButton) {
+  const double u = unit();
+  struct Case {
+    const char* name;
+    ui::Rect target;
+  };
+  const Case cases[] = {
+      {"UNDO", slot(0, 0)},  {"RETRY", slot(1, 0)}, {"HINT", slot(2, 0)},
+      {"AUTO", slot(0, 1)},  {"WATER", slot(1, 1)}, {"TIME", slot(2, 1)},
+      {"pause", {W - 11 * u, 39 * u, 8 * u, 8 * u}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    playPicture(kTwins, "dynamite:b");  // a burning fuse, so WATER is live too
+    game->board.score = 5000;
+    game->takeSnapshot();  // something to undo, so UNDO is live
+    const double clock = game->timeLeft;
+    drag(cellX(0), cellY(0), c.target.x + c.target.w / 2, c.target.y + c.target.h / 2);
+    EXPECT_EQ(game->screen, Game::Playing);
+    EXPECT_FALSE(game->paused);
+    EXPECT_EQ(game->heldId, -1);
+    EXPECT_EQ(game->board.score, 5000);
+    EXPECT_LT(game->timeLeft, clock + 1);
+    EXPECT_LE(game->hintTime, 0);
+    EXPECT_FALSE(game->autoActive || game->waterAiming);
+    // Let go over the HUD, far off the board: back where it came from, no move.
+    EXPECT_EQ(game->board.moves, 0);
+    EXPECT_EQ(game->board.history.size(), 1u);
+    const mi::Stone* a = game->board.byId(testcore::idOf('a'));
+    EXPECT_EQ(game->board.cellAt(0, 0), a->id);
+    EXPECT_EQ(game->board.cellAt(0, 1), a->id);
+    EXPECT_EQ(a->rotation, 0);
+  }
+}
+
+TEST_F(Playing, ADragsReleaseAfterThePauseCameResumesNothing) {
+  const double u = unit();
+  struct Case {
+    const char* name;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"the middle", 0.5 * W, 0.5 * H},
+      {"the way back into play", 0.5 * W, 0.4 * H},
+      {"QUIT GAME", 0.5 * W, 0.58 * H + 7 * u},
+      {"a corner", 2, H - 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    playPicture(kTwins);
+    ui::Input down = pointer(cellX(0), cellY(0), true);
+    down.pressed = true;
+    frame(down);
+    frame(pointer(cellX(1), cellY(1), true));
+    ASSERT_GE(game->heldId, 0);
+    ui::Input space = pointer(cellX(1), cellY(1), true);
+    space.keys.push_back(' ');
+    frame(space);  // pausing drops the stone where it is
+    ASSERT_TRUE(game->paused);
+    EXPECT_EQ(game->board.moves, 1);
+    frame(pointer(c.x, c.y, true));
+    ui::Input up = pointer(c.x, c.y);
+    up.released = true;
+    frame(up);
+    EXPECT_TRUE(game->paused);
+    EXPECT_EQ(game->screen, Game::Playing);
+    // A click of its own still resumes.
+    click(0.5 * W, 0.5 * H);
+    EXPECT_FALSE(game->paused);
+  }
 }
 
 TEST_F(Playing, DropPreviewTakesTheNearestFreePlaceUpperRowsAndLeftFirst) {
