@@ -320,6 +320,43 @@ TEST_F(Playing, ADragsReleaseAfterThePauseCameResumesNothing) {
   }
 }
 
+// A pointer dragged out of the window goes on reporting where it is; the stone in the hand
+// waits at the window's edge, in view, and goes back where it came from when let go out there.
+TEST_F(Playing, TheStoneInTheHandStaysInViewWhereverThePointerGoes) {
+  const auto light = [](uint32_t p) {
+    return testsupport::red(p) > 200 && testsupport::green(p) > 200 && testsupport::blue(p) > 180;
+  };
+  struct Case {
+    const char* name;
+    double x, y;  // where the pointer went, far out of the window
+    double seenX, seenY;  // a point of the frame the stone then covers
+  };
+  const Case cases[] = {
+      {"far left", -600, 0.5 * H, 20, 0.5 * H},
+      {"far right", W + 600.0, 0.5 * H, W - 20.0, 0.5 * H},
+      {"far below", 0.5 * W, H + 600.0, 0.5 * W, H - 20.0},
+      {"far above", 0.5 * W, -600, 0.5 * W, 20},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    playPicture(kTwins);
+    ui::Input down = pointer(cellX(0) + 10, cellY(0), true);
+    down.pressed = true;
+    frame(down);
+    frame(pointer(cellX(0) + 40, cellY(0), true));
+    frame(pointer(k.x, k.y, true));
+    ASSERT_EQ(game->heldId, testcore::idOf('a'));
+    EXPECT_TRUE(light(rgb(k.seenX, k.seenY))) << std::hex << rgb(k.seenX, k.seenY);
+    keepPictureOnFailure(std::string("held-out-of-view-") + k.name);
+    ui::Input up = pointer(k.x, k.y);
+    up.released = true;
+    frame(up);
+    EXPECT_EQ(game->heldId, -1);
+    EXPECT_EQ(game->board.moves, 0);
+    EXPECT_EQ(game->board.cellAt(0, 0), testcore::idOf('a'));
+  }
+}
+
 TEST_F(Playing, DropPreviewTakesTheNearestFreePlaceUpperRowsAndLeftFirst) {
   struct Case {
     const char* name;
