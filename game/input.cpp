@@ -211,15 +211,19 @@ void Game::handlePlayingInput(Ctx& ctx) {
     return;
   }
 
-  if (in.pressed && in.mouseY >= top && !ctx.clickTaken) {
+  // Where the press went down, not where the pointer is by the frame's end: a quick drag's first
+  // motion often comes in the frame of its press.
+  const double downX = ctx.press.held ? ctx.press.x : in.mouseX;
+  const double downY = ctx.press.held ? ctx.press.y : in.mouseY;
+  if (in.pressed && downY >= top && !ctx.clickTaken) {
     // The board's press: its release turns, drops or ends a pan, and is nobody else's click.
     ctx.ownPress();
     dragMoved = panning = false;
     pressedId = -1;
     pressActive = true;
-    pressX = in.mouseX;
-    pressY = in.mouseY;
-    const auto [row, col] = cellUnder(in.mouseX, in.mouseY);
+    pressX = downX;
+    pressY = downY;
+    const auto [row, col] = cellUnder(downX, downY);
     if (boardBusy()) {
       pressActive = false;
       return;

@@ -2,6 +2,7 @@
 #include "ui/ctx.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -15,9 +16,8 @@ bool Ctx::hover(const Rect& r) const { return r.contains(in.mouseX, in.mouseY); 
 
 void Ctx::trackPress() {
   if (in.pressed) {
-    // Where the pointer is at the frame's end: SDL tells the press's own place only in its event,
-    // and a frame is too short for a press to wander off a button.
-    press = {true, in.mouseX, in.mouseY, false};
+    const bool placed = !std::isnan(in.pressX) && !std::isnan(in.pressY);
+    press = {true, placed ? in.pressX : in.mouseX, placed ? in.pressY : in.mouseY, false};
   } else if (!in.mouseDown && !in.released) {
     // Up, and its release came in an earlier frame, or never reached the window.
     press = {};

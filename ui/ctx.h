@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <limits>
 #include <vector>
 
 #include "ui/focus.h"
@@ -15,6 +16,10 @@ struct Input {
   double mouseX = 0, mouseY = 0;
   bool mouseDown = false;
   bool pressed = false;
+  // Where that press went down, from its own event: the pointer may have moved on by the frame's
+  // end, when mouseX is read. NaN when unknown: the pointer's place stands in for it.
+  double pressX = std::numeric_limits<double>::quiet_NaN();
+  double pressY = std::numeric_limits<double>::quiet_NaN();
   bool released = false;  // a left-button release: a click where its press began (Ctx::press)
   bool rightPressed = false;
   double wheel = 0;

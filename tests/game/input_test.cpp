@@ -57,6 +57,19 @@ TEST_F(GameTest, ShortClickTurnsAndSixPixelsLift) {
   }
 }
 
+// A quick drag's first motion often arrives in the frame of its press: the press counts where it
+// went down, so the stone there is lifted, not the empty cell the pointer reached.
+TEST_F(GameTest, APressCountsWhereItWentDown) {
+  playPicture(kOpen);
+  ui::Input quick = pointer(cx(1) + 40, cy(1) - 90, true);
+  quick.pressed = true;
+  quick.pressX = cx(1);
+  quick.pressY = cy(1);
+  frame(quick);
+  EXPECT_EQ(game->heldId, idOf('a'));
+  EXPECT_DOUBLE_EQ(game->grabDX, cx(1) - game->boardX - game->cell);  // gripped where pressed
+}
+
 TEST_F(GameTest, DragAndDropOntoTheNearestFreePlace) {
   playPicture({
       ".. .. .. .. .. .. .. ..",
