@@ -89,6 +89,8 @@ TEST_F(GameOver, OffersTheWaysThePointsAndHistoryAllow) {
 TEST_F(GameOver, NoUndoBuysTheClockBack) {
   // Not by the key either: the level lost by time stays lost.
   lose(80, true, true);
+  frame();
+  savePicture("gameover-time-up");
   game->performUndo();
   frame(key('u'));
   EXPECT_EQ(game->screen, Game::GameOver);
