@@ -195,6 +195,7 @@ void Game::update(Ctx& ctx) {
     ctx.focus.resetTo(0);
   }
   focusEnd(ctx);
+  ctx.endPress();
   saveSettledLevel();
   // Once the frame has settled where it shows: a screen passed through within it is not news.
   if (screen != streamedScreen) {

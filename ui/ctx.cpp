@@ -15,13 +15,16 @@ bool Input::pointerUsed() const {
 bool Ctx::hover(const Rect& r) const { return r.contains(in.mouseX, in.mouseY); }
 
 void Ctx::trackPress() {
-  if (in.pressed) {
-    const bool placed = !std::isnan(in.pressX) && !std::isnan(in.pressY);
-    press = {true, placed ? in.pressX : in.mouseX, placed ? in.pressY : in.mouseY, false};
-  } else if (!in.mouseDown && !in.released) {
-    // Up, and its release came in an earlier frame, or never reached the window.
-    press = {};
-  }
+  if (!in.pressed) return;
+  const bool placed = !std::isnan(in.pressX) && !std::isnan(in.pressY);
+  press = {true, placed ? in.pressX : in.mouseX, placed ? in.pressY : in.mouseY, false};
+}
+
+void Ctx::endPress() {
+  // Only a release ends a press, never the button state alone: a frame between a press and its
+  // release may find the button up (seen under X11 with openbox, a click on the pause's QUIT GAME
+  // lost that way). A release followed by a new press in the same frame keeps the new one.
+  if (in.released && !(in.pressed && in.mouseDown)) press = {};
 }
 
 bool Ctx::pressBegan(const Rect& r) const {

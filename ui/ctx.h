@@ -49,15 +49,18 @@ struct Ctx {
   // The left press a release belongs to, kept from frame to frame: a release is a click only on
   // what its press began on, and none at all once a drag (a stone, a pan, a slider) owns it.
   struct Press {
-    bool held = false;  // a press is known: down now, or its release is this frame's
+    bool held = false;  // a press is known: down since, or its release is this frame's
     double x = 0, y = 0;
     bool owned = false;
   };
   Press press;
 
   bool hover(const Rect& r) const;
-  // The frame's start, once its input is known; calling it again in the same frame changes nothing.
+  // The frame's start, once its input is known: a press of this frame is the one from now on.
+  // Calling it again in the same frame changes nothing.
   void trackPress();
+  // The frame's end: a release of this frame is done with its press.
+  void endPress();
   // The press drags something: its release is no click for anything.
   void ownPress() { press.owned = true; }
   // Whether the left press of this frame's release began inside r and no drag owns it.

@@ -87,12 +87,15 @@ TEST(Ctx, AClickIsAPressAndAReleaseOnTheSameThing) {
       ctx.in.pressed = ctx.in.mouseDown = true;
       ctx.trackPress();
       if (c.owned) ctx.ownPress();
+      ctx.endPress();
       for (int frame = 0; frame < 3; ++frame) {  // held, wandering off and back
         ctx.in = {};
         ctx.in.mouseX = frame == 1 ? 600 : c.pressX;
         ctx.in.mouseY = c.pressY;
-        ctx.in.mouseDown = true;
+        // Under X11 a frame between press and release may see the button up: still held.
+        ctx.in.mouseDown = frame != 2;
         ctx.trackPress();
+        ctx.endPress();
       }
       ctx.in = {};
       ctx.in.mouseX = c.releaseX;
@@ -119,11 +122,11 @@ TEST(Ctx, AReleaseWithoutAKnownPressIsNoClick) {
 
   ui::Ctx twice = clickAt(5, 5);
   EXPECT_TRUE(twice.takeClick({0, 0, 10, 10}));
-  twice.in = {};  // a still frame with the button up ends the press
+  twice.endPress();  // its release ends the press
+  twice.in = {};
   twice.in.mouseX = twice.in.mouseY = 5;
-  twice.trackPress();
   twice.in.released = true;
-  twice.clickTaken = false;
+  twice.trackPress();
   EXPECT_FALSE(twice.takeClick({0, 0, 10, 10}));
 }
 
