@@ -16,6 +16,7 @@
 #include "tests/core/picture.h"
 #include "tests/game/harness.h"
 #include "tests/store/files.h"
+#include "tests/store/saved_level_files.h"
 
 namespace gametest {
 namespace {
@@ -162,6 +163,23 @@ TEST_F(GameTest, ASavedLevelComesBackWholeAndPlaysOnAsIfNeverLeft) {
     ASSERT_EQ(back.board.grid, game->board.grid) << "frame " << i;
   }
   EXPECT_GT(game->board.moves, rec.moves) << "the frames after the save made no move";
+}
+
+// Every saved level of the format, continued by a controller and saved by it again, is the same
+// file: nothing of the level is lost or changed on its way through the game. A file without figures
+// comes back with fresh ones, which its next save holds.
+TEST_F(GameTest, EverySavedLevelComesBackAndIsSavedAsItWas) {
+  for (const std::string& file : storetest::savedLevelFiles()) {
+    SCOPED_TRACE(file);
+    store::SavedLevel rec;
+    std::string why;
+    ASSERT_TRUE(store::decodeLevel(doc::parse(storetest::readBytes(file)), &rec, &why)) << why;
+    Game back;
+    back.layout(ctx);
+    back.installSavedLevel(rec);
+    if (!rec.tally) rec.tally.emplace();
+    EXPECT_EQ(store::encodeLevel(back.savedLevel()).dump(), store::encodeLevel(rec).dump());
+  }
 }
 
 // A stone in the hand when the game ends goes back where it came from, its pick-up forgotten.
