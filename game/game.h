@@ -96,6 +96,7 @@ struct Game : store::LevelState {
   double sectionTime = 0;
   int pointsBeforeShow = 0;  // the player's points when the solver's level began, theirs again after
   bool releaseOwed = false;  // the press that ended the demonstration has not come up yet
+  bool demoAtFrameStart = false;  // the demonstration showed when this frame's update began
 
   // [SECTION] Statistics
   store::Stats stats;  // loaded at construction, written at every level end
@@ -132,7 +133,10 @@ struct Game : store::LevelState {
   Game& operator=(const Game&) = delete;
 
   // [SECTION] State, screens and top-level update (game.cpp)
+  // A frame is the controller's update, then the screen's drawing and input, then finishFrame,
+  // which acts on what the screen did: the caller runs the three in turn.
   void update(Ctx& ctx);
+  void finishFrame(Ctx& ctx);
   void layout(const Ctx& ctx);
   void recomputeBoardGeometry();
   void clampScroll();
@@ -152,6 +156,10 @@ struct Game : store::LevelState {
   void endLostGame();
   void openSettings();
   void persistSettings();
+  // The won screen's way on: the next level is reached, kept in the progress file, and starts.
+  void nextLevel();
+  // The highest level the player has reached, from the progress file.
+  int highestLevel() const;
   const mi::Stone* held() const;
   const mi::Stone* heldStone() const;
   const mi::Stone* pressedStone() const;

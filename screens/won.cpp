@@ -5,11 +5,9 @@
 
 #include "ui/ctx.h"
 #include "ui/background.h"
-#include "audio/audio.h"
 #include "game/game.h"
 #include "i18n/i18n.h"
 #include "screens/screens.h"
-#include "store/storage.h"
 #include "ui/draw.h"
 #include "ui/gpu.h"
 #include "ui/stones.h"
@@ -73,9 +71,7 @@ void drawWon(ui::Game& game, ui::Ctx& ctx) {
   next.fontSize = 5.5;
   next.angle = ui::wobble(t, 0, 2.5, 2.5);
   if (ui::button(ctx, {x, y1, bw, bh}, i18n::tr("won.nextLevel"), next)) {
-    audio::play(audio::Sfx::NextLevel);
-    store::saveMaxLevel(game.level + 1);
-    game.startLevel(game.level + 1);  // keeps the points
+    game.nextLevel();
     return;
   }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/audio.h"
 #include "ui/gpu.h"
 
 namespace ui {
@@ -30,8 +29,9 @@ void Fireworks::stop() {
   remaining = 0;
 }
 
-void Fireworks::update(double dt, double W, double H) {
-  if (!active) return;
+int Fireworks::update(double dt, double W, double H) {
+  if (!active) return 0;
+  int bursts = 0;
   if (remaining > 0) {
     launchTimer -= dt;
     if (launchTimer <= 0) {
@@ -64,7 +64,7 @@ void Fireworks::update(double dt, double W, double H) {
     r.trail.push_back({r.x, r.y});
     r.y += r.vy * dt;
     if (r.y <= r.burstY) {
-      audio::play(audio::Sfx::Burst);
+      bursts += 1;
       for (int k = 80 + static_cast<int>(50 * frand()); k > 0; --k) {
         Spark s;
         double a = 2 * M_PI * frand();
@@ -103,6 +103,7 @@ void Fireworks::update(double dt, double W, double H) {
     ++out;
   }
   sparks.resize(out);
+  return bursts;
 }
 
 void Fireworks::draw(const Veil& veil) const {

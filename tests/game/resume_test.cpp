@@ -159,6 +159,7 @@ TEST_F(GameTest, ASavedLevelComesBackWholeAndPlaysOnAsIfNeverLeft) {
     backCtx.in = in;
     backCtx.clickTaken = false;
     back.update(backCtx);
+    back.finishFrame(backCtx);
     ASSERT_EQ(stateOf(back), stateOf(*game)) << "frame " << i;
     ASSERT_EQ(back.board.grid, game->board.grid) << "frame " << i;
   }
@@ -331,6 +332,7 @@ void onSound(const ui::sound::Event& e, void* user) {
   auto frame = [&] {
     c.time += c.dt;
     g.update(c);
+    g.finishFrame(c);
     shown->level = g.level;
     shown->moves = g.board.moves;
     shown->screen = static_cast<int>(g.screen);
