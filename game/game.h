@@ -105,6 +105,13 @@ struct Game : store::LevelState {
   // The record before the last level end, so that an undo on the game-over screen can take it back.
   store::Stats statsBeforeEnd;
   LevelTally tallyBeforeEnd;
+  // The tally as each of the latest snapshots found it, by the snapshot's serial: an undo takes
+  // back what the undone move counted.
+  struct TallyMark {
+    unsigned long long serial = 0;
+    LevelTally tally;
+  };
+  std::vector<TallyMark> undoTallies;
 
   // [SECTION] The running level's file
   // What a save follows: a change of any of these while the level is settled.
@@ -188,6 +195,9 @@ struct Game : store::LevelState {
   // Takes the top stone of the pile on (row, col) into the hand, held at (x, y); false if none lies there.
   bool pickUpFromStack(int row, int col, double x, double y);
   void dropHeldStone();
+  // Where the stone in the hand lands if let go now; false when it goes back (no cell of it over
+  // the board, or no room near). The drop and its preview both ask here.
+  bool dropPlace(int* outRow, int* outCol);
   // The stone in the hand goes back where it was taken from, as a drop that finds no place.
   void returnHeldStone();
   void turnHeldStone();
@@ -264,6 +274,12 @@ struct Game : store::LevelState {
   int liveDiamonds() const;
   int burningFuses() const;
   void resetStats();
+  // The board's snapshot before a move, with the tally's figures of that moment beside it.
+  void takeSnapshot();
+  // The move changed nothing after all: its snapshot and figures go, restoring nothing.
+  void withdrawSnapshot();
+  // After an undo of the snapshot with this serial: the figures its move added go back.
+  void restoreTally(unsigned long long serial);
 
   // [SECTION] Solver and best placement (solver.cpp)
   bool findBestPlacement(mi::Stone* stone, int row, int col, int* outRow, int* outCol);

@@ -27,9 +27,10 @@ void drawCounters(ui::Game& game, ui::Ctx& ctx, double u) {
   const mi::Board& b = game.board;
   ui::fillRect(cr, {0, 0, W, 12 * u}, 0x1a4a7a, 1);
 
-  // Stones swept along by a chain count as pairs of their own, so the running count can pass the
-  // level's pair total; the player is shown progress, never "3/2".
-  const std::string pairsDone = std::to_string(std::min(b.resolvedPairs, b.totalPairs));
+  // What has left the board, not what the match events counted: a twin pair touching twice or a
+  // chain's sweep counts more pairs than vanish, and the figure must reach the total only with
+  // the board clear.
+  const std::string pairsDone = std::to_string(b.pairsCleared());
   const std::string pairsAll = std::to_string(b.totalPairs);
   double w = 0, h = 0;
   ui::TextStyle left = ui::textStyle(4.5 * u, 0xffffff, true, 0);

@@ -84,9 +84,8 @@ void drawDropPreview(ui::Game& game) {
   if (cell <= 0 || game.heldId < 0) return;
   mi::Stone* held = game.board.byId(game.heldId);
   if (!held) return;
-  const auto [row, col] = game.screenToGrid(game.dragX - game.grabDX, game.dragY - game.grabDY);
   int r = 0, c = 0;
-  if (!game.findBestPlacement(held, row, col, &r, &c)) return;
+  if (!game.dropPlace(&r, &c)) return;
   const ui::Rect img = stoneImage(game, *held, r, c, cell);
   ui::gpuQuad(img.x + img.w / 2, img.y + img.h / 2, img.w - 0.12 * cell, img.h - 0.12 * cell, 0,
               0x88ff88, 0.2);
@@ -204,9 +203,12 @@ void drawHeldStone(const ui::Game& game, ui::Ctx& ctx, double u) {
   const mi::Stone* s = game.heldStone();
   if (!s) return;
   const double c = 1.1 * game.cell;
-  const double x = game.dragX - 1.1 * game.grabDX, y = game.dragY - 1.1 * game.grabDY;
   const bool horizontal = ui::stoneFace(*s).horizontal;
   const double w = horizontal ? 2 * c : c, h = horizontal ? c : 2 * c;
+  // A pointer dragged out of the window still reports where it is, and the stone would follow it
+  // out of sight; it waits at the window's edge instead, always in view while it is held.
+  const double x = std::clamp(game.dragX - 1.1 * game.grabDX, 0.0, std::max(0.0, ctx.width - w));
+  const double y = std::clamp(game.dragY - 1.1 * game.grabDY, 0.0, std::max(0.0, ctx.height - h));
   ui::fillRect(ctx.cr, {x + 4 * u, y + 4 * u, w, h}, 0x000000, 0.25);
   if (s->joker) {
     ui::drawStoneCairo(ctx.cr, *s, x, y, c, u, game.level, 0.9, ctx.time / 0.6);

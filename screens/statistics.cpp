@@ -458,6 +458,15 @@ void drawStatistics(ui::Game& game, ui::Ctx& ctx) {
   drawHelps(cr, s, l.tables, helps, l.tablePitch, u);
   drawLevels(ctx, s, l.tables, levelsTop(helps, l.tablePitch), l.tablePitch, u, !g_asking);
 
+  // Escape closes the innermost layer: the question, and only then the page.
+  const bool escape = ctx.in.hasKey(ui::key::kEscape);
+  if (g_asking && escape) {
+    g_asking = false;
+    ctx.focus.resetTo(resetButtonRect(ctx));
+  } else if (escape) {
+    game.screen = ui::Game::Highscores;
+    return;
+  }
   if (g_asking) {
     drawQuestion(game, ctx, u);
     return;

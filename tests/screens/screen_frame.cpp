@@ -71,6 +71,21 @@ void ScreenTest::click(double x, double y) {
   frame(in);
 }
 
+void ScreenTest::drag(double x0, double y0, double x1, double y1) {
+  ui::Input down = pointer(x0, y0, true);
+  down.pressed = true;
+  frame(down);
+  for (int i = 1; i <= 4; ++i) {
+    ui::Input held = pointer(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4, true);
+    held.mouseDX = (x1 - x0) / 4;
+    held.mouseDY = (y1 - y0) / 4;
+    frame(held);
+  }
+  ui::Input up = pointer(x1, y1);
+  up.released = true;
+  frame(up);
+}
+
 void ScreenTest::playPicture(const std::vector<std::string>& rows, const std::string& marks,
                              int level) {
   ui::Ctx c;

@@ -114,6 +114,17 @@ TEST_F(StatisticsPage, ResetAsksOnceMoreThenClearsOnlyTheStatistics) {
   EXPECT_EQ(game->screen, ui::Game::Statistics);
   EXPECT_EQ(pagetest::readDataFile("stats.json"), stats);
 
+  // Escape closes the innermost layer: the question goes, the page stays, the figures too.
+  clickReset();
+  frame();
+  key(27);
+  EXPECT_EQ(game->screen, ui::Game::Statistics);
+  EXPECT_EQ(pagetest::readDataFile("stats.json"), stats);
+  key(27);
+  EXPECT_EQ(game->screen, ui::Game::Highscores);
+  game->screen = ui::Game::Statistics;
+  frame();
+
   clickReset();
   frame();
   clickAnswer(false);  // CANCEL
