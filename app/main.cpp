@@ -339,7 +339,9 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
       case SDL_CONTROLLERBUTTONUP:
       case SDL_CONTROLLERAXISMOTION: {
         const size_t before = sh.pads.pads.size();
+        const size_t keysBefore = ctx.in.keys.size();
         if (sh.pads.handle(ev, ctx.in.keys)) sh.hadInput = true;
+        if (ctx.in.keys.size() > keysBefore) ctx.in.fromPad = true;
         streamPads(sh.pads, before);
         break;
       }
@@ -366,7 +368,9 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
     }
   }
   // What a held arrow repeated since its pad's last event.
+  const size_t keysBefore = ctx.in.keys.size();
   if (sh.pads.tick(ctx.in.keys)) sh.hadInput = true;
+  if (ctx.in.keys.size() > keysBefore) ctx.in.fromPad = true;
   // One line a frame at most, however many motions the frame gathered.
   if (moved && ui::eventsOn()) {
     int x = 0, y = 0;

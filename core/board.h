@@ -38,6 +38,8 @@ struct MatchResult {
   std::vector<int> vanishedIds;  // each id once, in the order it joined
   int pairCount = 0;             // what the event added to resolvedPairs
   bool obstacleHit = false;
+  int chainedId = -1;  // the first stone the chain rule took along, -1 for none
+  int twinnedId = -1;  // the first stone the twin rule took along, -1 for none
   int basePoints = 0;
   int factor = 1;
   int points = 0;

@@ -260,8 +260,12 @@ MatchResult Board::checkAndRemoveMatches(std::mt19937& rng) {
     if (!isAnimating(*s)) findAllMatches(*s, &ev.pairs, &ev.vanish, &examined);
   if (ev.vanish.empty()) return result;
 
+  const std::size_t direct = ev.vanish.size();
   chainRule(ev);
+  const std::size_t afterChain = ev.vanish.size();
   twinRule(ev);
+  if (afterChain > direct) result.chainedId = ev.vanish[direct];
+  if (ev.vanish.size() > afterChain) result.twinnedId = ev.vanish[afterChain];
   defuse(ev);
   for (const std::unique_ptr<Stone>& s : stones)
     if (ev.vanishing(s->id)) s->vanishTime = kVanishTime;

@@ -40,6 +40,7 @@ Game::Game() {
   settings = store::loadSettings();
   store::ensureDataDirs();
   stats = store::loadStats();
+  guideRecord = store::loadGuide();
 }
 
 // [SECTION] Layout and board geometry
@@ -164,11 +165,18 @@ void Game::update(Ctx& ctx) {
       sound::play(audio::Sfx::Burst);
   }
   if (screen == Playing) {
+    guideDevice = guide::deviceAfter(guideDevice, ctx.in.pressed || ctx.in.released,
+                                     !ctx.in.keys.empty(), ctx.in.fromPad);
     if (!paused && !attract) {
-      handleBoardKeys(ctx);
-      handlePlayingInput(ctx);
+      if (guideShowing()) {
+        handleGuideInput(ctx);
+      } else {
+        handleBoardKeys(ctx);
+        handlePlayingInput(ctx);
+      }
     }
     updatePlaying(ctx);
+    if (screen == Playing && !paused) openGuideLine();
   }
 }
 
@@ -208,6 +216,8 @@ void Game::handleKeys(Ctx& ctx) {
       case Playing:
         if (attract)
           leaveAttract();
+        else if (guideShowing() && !paused)
+          skipGuide();
         else if (heldId >= 0)
           returnHeldStone();  // the hand is emptied first; only the next Escape pauses
         else
@@ -224,6 +234,8 @@ void Game::handleKeys(Ctx& ctx) {
     }
   }
   if (screen != Playing || attract) return;
+  // A line of the guide takes every key: the one that dismisses it does nothing else.
+  if (guideShowing() && !paused) return;
   if (in.hasKey(32)) togglePause();
   if (paused) return;
   if (in.hasKey('u')) performUndo();

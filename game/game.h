@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/board.h"
+#include "game/guide.h"
 #include "game/tally.h"
 #include "store/stats.h"
 #include "store/game_file.h"
+#include "store/guide.h"
 #include "store/storage.h"
 #include "ui/background.h"
 #include "ui/fireworks.h"
@@ -124,6 +126,15 @@ struct Game : store::LevelState {
   bool saveDue = false;        // a level started: saved once it has settled, at the end of the frame
   SaveMark savedMark;          // the state the file holds
   bool resumePending = false;  // the program's controller continues a saved level on its first frame
+
+  // [SECTION] The guide: while a line shows, the level stands still (no clock, no fuse, no flight)
+  store::GuideRecord guideRecord;  // loaded at construction, written as each line is seen
+  int guideTopic = -1;             // the guide::Topic showing, -1 for none
+  int guideTargetA = -1, guideTargetB = -1;  // the stones or obstacle it points at, -1 for none
+  bool guideIntroDue = false;      // this level starts with the intro
+  bool guideTwinNow = false, guideChainNow = false;  // the rule took a stone this frame
+  int guideTwinId = -1, guideChainId = -1;           // the stone it took
+  guide::Device guideDevice = guide::Device::Mouse;
 
   // [SECTION] Continuing
   int dueLevel = 0;  // a won level's next level, left for the menu's CONTINUE; 0 for none
@@ -254,6 +265,22 @@ struct Game : store::LevelState {
   // A finished level leaves nothing to continue.
   void forgetRunningLevel();
   SaveMark saveMark() const;
+
+  // [SECTION] The guide (guide_play.cpp)
+  bool guideShowing() const { return guideTopic >= 0; }
+  // Opens the line that is due now, if any, after the frame's play update.
+  void openGuideLine();
+  // A click or a key: the line is seen and goes.
+  void dismissGuideLine();
+  // Escape: every line counts as seen, the guide is over.
+  void skipGuide();
+  // The help page's "show the guide again": every line is due once more.
+  void showGuideAgain();
+  void setGuideEnabled(bool on);
+  // While a line shows, a click or any key dismisses it and does nothing else.
+  void handleGuideInput(Ctx& ctx);
+  // The match event that just happened, for the twin and chain lines.
+  void noteMatchForGuide(const mi::MatchResult& m);
 
   // [SECTION] Demonstration (attract.cpp)
   void updateAttract(Ctx& ctx);

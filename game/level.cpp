@@ -34,6 +34,8 @@ void Game::startLevel(int n) {
   paused = false;
   lostByTime = false;
   lastTickSecond = -1;
+  guideTopic = -1;
+  guideIntroDue = !attract && (guideRecord.seen & guide::kIntroBits) != guide::kIntroBits;
   dynamiteTimer = 10 + 15 * frand(rng);
 
   const int count = mi::stonesForLevel(level);

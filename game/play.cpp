@@ -71,7 +71,7 @@ void Game::spawnRandomDynamite() {
 }
 
 void Game::updatePlaying(Ctx& ctx) {
-  if (paused) return;
+  if (paused || guideShowing()) return;
   const double dt = ctx.dt;
 
   // Vanishing stones burst while their animation is young, then leave the board. A burst is
@@ -213,6 +213,7 @@ void Game::updatePlaying(Ctx& ctx) {
     const int diamonds = liveDiamonds(), fuses = burningFuses();
     const mi::MatchResult m = board.checkAndRemoveMatches(rng);
     countMatch(m, diamonds - liveDiamonds(), fuses - burningFuses());
+    noteMatchForGuide(m);
     if (!m.vanishedIds.empty()) {
       sound::play(audio::Sfx::Match);
       for (int id : m.vanishedIds) addOnce(dissolving, id);

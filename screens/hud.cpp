@@ -109,7 +109,7 @@ void drawClock(ui::Game& game, ui::Ctx& ctx, double u) {
   const double W = ctx.width;
   const double f =
       game.timeTotal > 0 ? std::clamp(game.timeLeft / game.timeTotal, 0.0, 1.0) : 1.0;
-  const ui::Rect track{3 * u, 40 * u, W - 19 * u, 6 * u};
+  const ui::Rect track = clockTrack(W, u);
   ui::fillRoundedRect(cr, track, 3 * u, 0x333344, 1);
   if (f > 0)
     ui::fillRoundedRect(cr, {track.x, track.y, track.w * f, track.h}, 3 * u, clockColour(f), 1);
@@ -161,5 +161,7 @@ void drawPlayingHud(ui::Game& game, ui::Ctx& ctx) {
   drawClock(game, ctx, u);
   drawPauseButton(game, ctx, u);
 }
+
+ui::Rect clockTrack(double W, double u) { return {3 * u, 40 * u, W - 19 * u, 6 * u}; }
 
 }  // namespace screens

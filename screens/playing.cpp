@@ -292,6 +292,8 @@ constexpr double kDemoLabelY = 0.3, kDemoHintY = 0.75;
 
 }  // namespace
 
+ui::Rect boardStoneRect(const ui::Game& game, const mi::Stone& stone) { return stoneImage(game, stone); }
+
 ui::Rect demoLabelBand(const ui::Game& game, double W, double H) {
   const double u = std::min(W, H) / 160;
   const double need = 16 * u;  // both lines with their shadows, and a little air
@@ -356,6 +358,7 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   }
   drawHeldStone(game, ctx, u);
   drawBoardCursor(game, ctx, u);
+  drawGuideLine(game, ctx);
 }
 
 }  // namespace screens

@@ -9,6 +9,9 @@ namespace ui {
 struct Game;
 struct Ctx;
 }  // namespace ui
+namespace mi {
+struct Stone;
+}  // namespace mi
 
 namespace screens {
 
@@ -19,6 +22,12 @@ void draw(ui::Game& game, ui::Ctx& ctx);
 void drawReady(ui::Game& game, ui::Ctx& ctx);
 void drawPlaying(ui::Game& game, ui::Ctx& ctx);
 void drawPlayingHud(ui::Game& game, ui::Ctx& ctx);
+// Where the HUD draws the level's clock.
+ui::Rect clockTrack(double W, double u);
+// The picture of a board stone where it lies.
+ui::Rect boardStoneRect(const ui::Game& game, const mi::Stone& stone);
+// The guide's line over the level, when one shows.
+void drawGuideLine(ui::Game& game, ui::Ctx& ctx);
 // The band of the demonstration's label on its level, as wide as the window: below the board,
 // else above it, else over the HUD's help buttons, which the onlookers have no use for; never
 // over the board, so it covers no stone.

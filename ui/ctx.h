@@ -26,6 +26,7 @@ struct Input {
   double mouseDX = 0, mouseDY = 0;
   std::vector<int> keys;  // SDL keycodes in arrival order, auto-repeats and duplicates kept
   bool ctrl = false, shift = false;
+  bool fromPad = false;  // some of the keys stand for a gamepad's buttons or stick
 
   bool hasKey(int code) const;
   // Any sign of the pointer: motion, a button, the wheel.

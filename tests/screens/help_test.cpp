@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,19 +61,12 @@ ui::Rect rowInk(cairo_t* cr, const screens::HelpRow& r) {
   return b;
 }
 
-// The rules of the page in reading order, as the help screen builds them, and its sections.
+// The rules of the page in reading order, as the page was before it told every rule of play, and
+// its sections: the measure the old smallest text is taken by.
 constexpr int kSections = 7;
-std::vector<std::string> pageRules() {
+std::vector<std::string> keyRules() {
   std::vector<std::string> rules;
-  for (const char* key :
-       {"help.controls.drag", "help.controls.tap", "help.controls.empty",
-        "help.controls.continue", "help.match.touch",
-        "help.match.sumNeighbor", "help.match.neighborSum", "help.chain.sumSides",
-        "help.chain.hitsValue", "help.chain.example", "help.special.dynamite",
-        "help.special.dynamiteHint", "help.special.weight", "help.special.joker",
-        "help.special.diamond", "help.cost.undo", "help.cost.retry", "help.cost.hint",
-        "help.cost.water", "help.cost.time", "help.cost.auto", "help.keys.pause",
-        "help.keys.focus", "help.keys.board"})
+  for (const char* key : {"help.keys.pause", "help.keys.focus", "help.keys.board"})
     rules.push_back(i18n::tr(key));
   rules.push_back(i18n::tr("help.keys.turn") + " \u00b7 " + i18n::tr("help.keys.stack") +
                   " \u00b7 " + i18n::tr("help.keys.putBack"));
@@ -88,12 +82,50 @@ std::vector<std::string> pageRules() {
   return rules;
 }
 
+std::vector<std::string> translated(std::initializer_list<const char*> keys) {
+  std::vector<std::string> rules;
+  for (const char* key : keys) rules.push_back(i18n::tr(key));
+  return rules;
+}
+
+const std::initializer_list<const char*> kCostKeys = {"help.cost.undo", "help.cost.retry",
+                                                      "help.cost.hint", "help.cost.water",
+                                                      "help.cost.time", "help.cost.auto"};
+
+std::vector<std::string> oldPageRules() {
+  std::vector<std::string> rules = translated(
+      {"help.controls.drag", "help.controls.tap", "help.controls.empty",
+       "help.controls.continue", "help.match.touch", "help.match.sumNeighbor",
+       "help.match.neighborSum", "help.chain.sumSides", "help.chain.hitsValue",
+       "help.chain.example", "help.special.dynamite", "help.special.dynamiteHint",
+       "help.special.weight", "help.special.joker", "help.special.diamond"});
+  for (const std::string& r : translated(kCostKeys)) rules.push_back(r);
+  for (const std::string& r : keyRules()) rules.push_back(r);
+  return rules;
+}
+
+// The rules of each page in reading order: every rule of play first, then what the points buy
+// and the keys and buttons.
+std::vector<std::string> pageRules(int page) {
+  if (page == 0)
+    return translated({"help.controls.drag", "help.controls.tap", "help.controls.empty",
+                       "help.controls.continue", "help.match.touch", "help.match.sumNeighbor",
+                       "help.match.neighborSum", "help.match.twin", "help.chain.sumSides",
+                       "help.chain.hitsValue", "help.chain.example", "help.special.obstacle",
+                       "help.special.diamond", "help.special.weight", "help.special.joker",
+                       "help.special.dynamite", "help.special.dynamiteHint",
+                       "help.special.stack", "help.level.win", "help.level.lose"});
+  std::vector<std::string> rules = translated(kCostKeys);
+  for (const std::string& r : keyRules()) rules.push_back(r);
+  return rules;
+}
+
 // The smallest text of today's page as the page was drawn before it was laid out anew: one
 // column scaled to the band (k = 4/9 in every landscape window for the six sections and 24 rules
 // it had then), and a rule wider than the window shrunk to fit, down to 0.6 of its size. That
 // column took 10.8u a title, 7.2u a rule and 5.76u between sections.
 double oldSmallestText(cairo_t* cr, double W, double H) {
-  const std::vector<std::string> rules = pageRules();
+  const std::vector<std::string> rules = oldPageRules();
   const double u = std::min(W, H) / 160;
   const double total =
       (10.8 * kSections + 7.2 * static_cast<double>(rules.size()) + 5.76 * (kSections - 1)) * u;
@@ -122,9 +154,10 @@ TEST(HelpLayout, ReadableInEveryLanguageAndShapeAndNothingTouches) {
   };
   for (const i18n::Language& lang : i18n::languages()) {
     i18n::setLanguage(lang.code);
+    for (int page = 0; page < screens::kHelpPages; ++page)
     for (const Shape& s : shapes) {
-      SCOPED_TRACE(testing::Message() << lang.code << " " << s.w << "x" << s.h);
-      const screens::HelpLayout l = screens::helpPageLayout(m.cr, s.w, s.h);
+      SCOPED_TRACE(testing::Message() << lang.code << " " << s.w << "x" << s.h << " page " << page);
+      const screens::HelpLayout l = screens::helpPageLayout(m.cr, s.w, s.h, page);
       const double u = std::min(s.w, s.h) / 160.0;
       double smallest = l.lineSize;
       for (const screens::HelpRow& r : l.rows)
@@ -144,6 +177,12 @@ TEST(HelpLayout, ReadableInEveryLanguageAndShapeAndNothingTouches) {
       // BACK with its focus ring: 2u outside the face, and half the ring's 2.4u halo beyond.
       const double ring = 2 * u + 1.2 * u;
       const ui::Rect back{(s.w - 40 * u) / 2 - ring, s.h - 20 * u - ring, 40 * u + 2 * ring, 12 * u + 2 * ring};
+      // The first page's guide buttons, side by side above BACK, with their rings.
+      const double gy = screens::guideRowTop(s.w, s.h);
+      const ui::Rect guideRow{0, gy - ring, static_cast<double>(s.w), 9 * u + 2 * ring};
+      if (page == 0) {
+        EXPECT_TRUE(apart(guideRow, back)) << "the guide's buttons touch BACK's ring";
+      }
       ASSERT_FALSE(l.rows.empty());
       std::vector<ui::Rect> boxes;
       for (const screens::HelpRow& r : l.rows) {
@@ -154,6 +193,9 @@ TEST(HelpLayout, ReadableInEveryLanguageAndShapeAndNothingTouches) {
         const ui::Rect b = rowInk(m.cr, r);
         EXPECT_TRUE(apart(b, title)) << '"' << r.text << "\" touches the page title";
         EXPECT_TRUE(apart(b, back)) << '"' << r.text << "\" touches BACK's focus ring";
+        if (page == 0) {
+          EXPECT_TRUE(apart(b, guideRow)) << '"' << r.text << "\" touches the guide's buttons";
+        }
         for (const ui::Rect& o : boxes)
           EXPECT_TRUE(apart(b, o)) << '"' << r.text << "\" touches a row";
         boxes.push_back(b);
@@ -199,15 +241,16 @@ TEST(HelpLayout, WrappedRulesKeepEveryCharacterInOrder) {
   Measure m;
   for (const char* code : {"hu", "zh", "ja", "en", "de"}) {
     i18n::setLanguage(code);
+    for (int page = 0; page < screens::kHelpPages; ++page)
     for (const auto& [w, h] : {std::pair{640, 480}, {480, 800}}) {
-      SCOPED_TRACE(testing::Message() << code << " " << w << "x" << h);
-      const screens::HelpLayout l = screens::helpPageLayout(m.cr, w, h);
+      SCOPED_TRACE(testing::Message() << code << " " << w << "x" << h << " page " << page);
+      const screens::HelpLayout l = screens::helpPageLayout(m.cr, w, h, page);
       // The rows read, in order and without their spaces, exactly as the rules do: nothing is
       // dropped, doubled or moved.
       std::string rows, rules;
       for (const screens::HelpRow& r : l.rows)
         if (!r.title) rows += withoutSpaces(r.text);
-      for (const std::string& r : pageRules()) rules += withoutSpaces(r);
+      for (const std::string& r : pageRules(page)) rules += withoutSpaces(r);
       EXPECT_EQ(rows, rules);
       // The space a rule breaks at goes with the break, not to the end of the row.
       for (const screens::HelpRow& r : l.rows) {
