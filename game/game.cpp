@@ -176,7 +176,6 @@ void Game::update(Ctx& ctx) {
       }
     }
     updatePlaying(ctx);
-    if (screen == Playing && !paused) openGuideLine();
   }
 }
 

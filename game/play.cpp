@@ -72,6 +72,9 @@ void Game::spawnRandomDynamite() {
 
 void Game::updatePlaying(Ctx& ctx) {
   if (paused || guideShowing()) return;
+  // What the board shows is told before anything of it moves; what happens, before the clock.
+  openGuideLine();
+  if (guideShowing()) return;
   const double dt = ctx.dt;
 
   // Vanishing stones burst while their animation is young, then leave the board. A burst is
@@ -236,6 +239,9 @@ void Game::updatePlaying(Ctx& ctx) {
       }
     }
   }
+
+  openGuideLine();
+  if (guideShowing()) return;
 
   // A stone still waiting for or in its fly-in counts as animating, so the clock waits for it too.
   const bool settled = !board.hasAnyAnimating() && dissolving.empty();

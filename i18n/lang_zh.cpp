@@ -21,7 +21,7 @@ const Entry kEntries_zh[kEntryCount] = {
     {"guide.dynamite.mouse", "炸药！在引线烧完前配对，或点击灭火"},
     {"guide.dynamite.pad", "炸药！在引线烧完前配对，或选择棋盘上方的灭火"},
     {"guide.joker", "百搭：彩虹石块移动过后可与任何一半配对"},
-    {"guide.lift.keys", "方向键移动，Enter拿起和放下：让一半贴住相同的一半"},
+    {"guide.lift.keys", "方向键移动，回车拿起和放下：让一半贴住相同的一半"},
     {"guide.lift.mouse", "拖动石块，让一半贴住数字相同的另一半"},
     {"guide.lift.pad", "十字键移动，A拿起和放下：让一半贴住相同的一半"},
     {"guide.next.keys", "任意键：下一条 · Esc：跳过指引"},

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include "tests/support/guide_seen.h"
 
 namespace apptest {
 
 PadGame::PadGame() : x_(1024, 768), events_(tmp_.path() + "/events.jsonl") {
   std::filesystem::create_directories(dataDir());
+  testsupport::markGuideSeen(dataDir());
   writeFile(dataDir() + "/settings.json", "{\"windowW\":640,\"windowH\":480}");
   writeFile(script(), "");
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include "tests/support/guide_seen.h"
 
 namespace apptest {
 
@@ -23,6 +24,7 @@ constexpr double kStepWait = 10;
 GameSession::GameSession(int screenW, int screenH, int windowW, int windowH)
     : x_(screenW, screenH), events_(tmp_.path() + "/events.jsonl") {
   std::filesystem::create_directories(tmp_.path() + "/data/Mirelto");
+  testsupport::markGuideSeen(tmp_.path() + "/data/Mirelto");
   if (windowW > 0)
     writeFile(settingsPath(),
               "{\"windowW\":" + std::to_string(windowW) + ",\"windowH\":" + std::to_string(windowH) + "}");

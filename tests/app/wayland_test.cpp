@@ -24,6 +24,7 @@
 #include "tests/app/screen_picture.h"
 #include "tests/app/session.h"
 #include "tests/support/weston.h"
+#include "tests/support/guide_seen.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ class WaylandGame {
   WaylandGame(const std::string& shell, int scale, Size output = kOutput, Size stored = kStored, bool maximized = false)
       : weston_(shell, scale, output.w, output.h), events_(tmp_.path() + "/events.jsonl") {
     std::filesystem::create_directories(tmp_.path() + "/data/Mirelto");
+    testsupport::markGuideSeen(tmp_.path() + "/data/Mirelto");
     apptest::writeFile(settingsPath(), "{\"windowW\":" + std::to_string(stored.w) + ",\"windowH\":" +
                                            std::to_string(stored.h) + (maximized ? ",\"maximized\":true}" : "}"));
   }

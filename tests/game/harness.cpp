@@ -7,6 +7,7 @@
 #include "tests/core/picture.h"
 #include "tests/store/files.h"
 #include "tests/support/play_picture.h"
+#include "tests/support/guide_seen.h"
 
 namespace gametest {
 
@@ -24,6 +25,8 @@ void GameTest::SetUp() {
   std::filesystem::remove(dataFolder() + "/scores.json", ec);
   std::filesystem::remove(dataFolder() + "/progress.json", ec);
   std::filesystem::remove(dataFolder() + "/stats.json", ec);
+  // A returning player, who has seen the guide: the guide has tests of its own.
+  testsupport::markGuideSeen(dataFolder());
   game = std::make_unique<ui::Game>();
   game->rng.seed(12345);
   ctx = ui::Ctx{};

@@ -19,6 +19,7 @@
 #include "tests/screens/screen_frame.h"
 #include "ui/focus.h"
 #include "ui/gpu.h"
+#include "tests/support/guide_seen.h"
 
 namespace screentest {
 namespace {
@@ -45,6 +46,7 @@ class FrameSaving : public ScreenTest {
       std::filesystem::remove(dataFolder() + f, ec);
     game.reset();
     resize(640, 480);
+    testsupport::markGuideSeen(dataFolder());
     game = std::make_unique<ui::Game>();
     // Every engine seeded and the backdrop laid out as in the first run, so both runs repeat.
     game->rng.seed(20240601);

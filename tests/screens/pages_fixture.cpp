@@ -11,6 +11,7 @@
 #include "screens/settings.h"
 #include "tests/store/files.h"
 #include "tests/support/input.h"
+#include "tests/support/guide_seen.h"
 
 namespace pagetest {
 
@@ -73,6 +74,8 @@ void PageTest::open(ui::Game::Screen screen, int width, int height) {
   harness.reset();  // one harness at a time: it owns the compositor
   harness = std::make_unique<testsupport::FrameHarness>(width, height);
   ASSERT_TRUE(harness->ok());
+  // A returning player, who has seen the guide: the guide has tests of its own.
+  testsupport::markGuideSeen(dataFolder());
   game = std::make_unique<ui::Game>();
   game->rng.seed(7);
   game->screen = screen;

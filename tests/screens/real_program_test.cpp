@@ -26,6 +26,7 @@
 #include "tests/app/event_stream.h"
 #include "tests/support/shell.h"
 #include "tests/support/xvfb.h"
+#include "tests/support/guide_seen.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ class RealProgram : public ::testing::Test {
     ASSERT_TRUE(x_.ok()) << "Xvfb did not start";
     x_.exportDisplay();
     std::filesystem::create_directories(dataHome() + "/Mirelto");
+    testsupport::markGuideSeen(dataHome() + "/Mirelto");
     apptest::writeFile(settingsPath(), R"({"windowW":1280,"windowH":720,"windowX":100,"windowY":100,)"
                                        R"("musicVolume":0.35,"language":"en"})");
   }

@@ -8,6 +8,7 @@
 #include "tests/core/picture.h"
 #include "tests/support/play_picture.h"
 #include "tests/store/files.h"
+#include "tests/support/guide_seen.h"
 
 namespace screentest {
 
@@ -27,6 +28,8 @@ void ScreenTest::SetUp() {
     std::filesystem::remove(dataFolder() + f, ec);
   i18n::setLanguage("en");
   resize(W, H);
+  // A returning player, who has seen the guide: the guide has tests of its own.
+  testsupport::markGuideSeen(dataFolder());
   game = std::make_unique<ui::Game>();
   game->rng.seed(20240601);
 }

@@ -8,6 +8,7 @@
 #include "i18n/i18n.h"
 #include "tests/store/files.h"
 #include "tests/support/frame_harness.h"
+#include "game/guide.h"
 
 namespace testsupport {
 
@@ -20,6 +21,7 @@ struct BenchScene {
     storetest::scratchDataFolder();  // so measuring never touches the player's files
     i18n::setLanguage("en");
     game = std::make_unique<ui::Game>();
+    game->guideRecord.seen = guide::kAllBits;  // measured as a returning player plays
     game->rng.seed(seed);
   }
 
