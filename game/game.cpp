@@ -137,8 +137,9 @@ void Game::update(Ctx& ctx) {
     if (ctx.in.released) ctx.clickTaken = true;
   }
   if (showing) ctx.clickTaken = true;
-  // The keys that end a demonstration do nothing else, neither do they move a focus.
-  focusBegin(ctx, !showing);
+  // The keys that end a demonstration do nothing else, neither do they move a focus; nor do
+  // those that answer a line of the guide.
+  focusBegin(ctx, !showing && !(screen == Playing && guideShowing() && !paused));
   boardFocused = false;
   layout(ctx);
   if (resumePending) {

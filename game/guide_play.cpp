@@ -73,8 +73,8 @@ void Game::openGuideLine() {
   if (t == guide::Lift) {
     findHintPair(&guideTargetA, &guideTargetB);
   } else if (t == guide::Sum) {
+    // Without such a pair on the board the line rings nothing rather than a pair it does not name.
     std::tie(guideTargetA, guideTargetB) = sumPair(board);
-    if (guideTargetA < 0) findHintPair(&guideTargetA, &guideTargetB);
   } else if (t == guide::Twin || t == guide::Chain) {
     guideTargetA = t == guide::Twin ? guideTwinId : guideChainId;
   }

@@ -294,9 +294,13 @@ TEST_F(PageTest, HelpPictures) {
   for (const char* code : {"en", "de", "hu", "ja", "ru", "el", "fi"})
     for (const auto& [w, h] : {std::pair{1280, 720}, {640, 480}, {720, 1280}, {480, 800}}) {
       i18n::setLanguage(code);
-      open(ui::Game::Help, w, h);
-      frame();
-      savePicture("help-" + std::string(code) + "-" + std::to_string(w) + "x" + std::to_string(h));
+      for (int page = 0; page < screens::kHelpPages; ++page) {
+        open(ui::Game::Help, w, h);
+        screens::setHelpPage(page);
+        frame();
+        savePicture("help-" + std::string(code) + "-" + std::to_string(w) + "x" + std::to_string(h) +
+                    (page ? "-page" + std::to_string(page + 1) : ""));
+      }
     }
   i18n::setLanguage("en");
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "store/guide.h"
 #include "store/json.h"
 #include "tests/store/files.h"
 
@@ -377,6 +378,63 @@ TEST_F(StoreFiles, FailedScoreSaveReportsAndKeepsTheOldTable) {
   EXPECT_EQ(err, "[store] konnte " + file("scores.json") + " nicht schreiben\n");
   EXPECT_EQ(get("scores.json"), before);
   EXPECT_EQ(store::loadMaxLevel(), 5);  // progress is a separate file and was written
+}
+
+// [SECTION] The guide's record
+
+std::string describeGuide(const store::GuideRecord& r) {
+  return std::string(r.enabled ? "on" : "off") + " " + std::to_string(r.seen);
+}
+
+TEST_F(StoreFiles, TheGuideRecordRoundTripsAndSurvivesAStartAgain) {
+  EXPECT_EQ(describeGuide(store::loadGuide()), "on 0");
+  store::saveGuide({false, 0x1234});
+  EXPECT_EQ(get("guide.json"), R"({"enabled":false,"seen":4660})");
+  EXPECT_EQ(describeGuide(store::loadGuide()), "off 4660");
+}
+
+// A damaged or hostile file is the defaults, said in exactly one line; a missing one, or one
+// without a member, says nothing.
+TEST_F(StoreFiles, ADamagedGuideRecordIsTheDefaultsAndOneStoreLine) {
+  struct Case {
+    const char* bytes;  // null: no file
+    const char* want;
+    bool damaged;
+  } cases[] = {
+      {nullptr, "on 0", false},
+      {R"({"enabled":false})", "off 0", false},
+      {R"({"seen":31})", "on 31", false},
+      {R"({"enabled":true,"seen":65535})", "on 65535", false},
+      {"", "on 0", true},
+      {"{", "on 0", true},
+      {"[1,2]", "on 0", true},
+      {"true", "on 0", true},
+      {R"({"enabled":"yes","seen":3})", "on 0", true},
+      {R"({"enabled":false,"seen":65536})", "on 0", true},
+      {R"({"enabled":false,"seen":-1})", "on 0", true},
+      {R"({"enabled":false,"seen":2.5})", "on 0", true},
+      {R"({"enabled":false,"seen":1e300})", "on 0", true},
+      {R"({"enabled":false,"seen":"31"})", "on 0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes ? c.bytes : "no file");
+    SetUp();
+    if (c.bytes) put("guide.json", c.bytes);
+    const storetest::ChildRun run = storetest::inChild([] { return describeGuide(store::loadGuide()); });
+    EXPECT_EQ(run.result, c.want);
+    if (c.damaged) {
+      EXPECT_EQ(run.err.rfind("[store] guide.json ", 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+  // Something other than a file is never opened, and counts as damaged.
+  SetUp();
+  ASSERT_EQ(::mkdir(file("guide.json").c_str(), 0755), 0);
+  const storetest::ChildRun run = storetest::inChild([] { return describeGuide(store::loadGuide()); });
+  EXPECT_EQ(run.result, "on 0");
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
 }  // namespace
