@@ -11,6 +11,7 @@
 #include "tests/game/harness.h"
 #include "tests/store/files.h"
 #include "tests/store/stats_text.h"
+#include "tests/support/guide_seen.h"
 
 namespace gametest {
 namespace {
@@ -439,6 +440,7 @@ TEST_F(StatsTest, TheFreeSolverChangesNothing) {
                                   std::pair{"-u MIRELTO_AUTOPLAY", "screen=3 games=1 played=1 file=1\n"}}) {
     SCOPED_TRACE(env);
     storetest::TempDir home;
+    testsupport::markGuideSeen(home.path + "/Mirelto");
     EXPECT_EQ(runCommand(std::string("env ") + env + " XDG_DATA_HOME=" + home.path + " " + probe), want);
   }
 }
