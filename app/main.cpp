@@ -169,7 +169,7 @@ void applyWindowOptions(int argc, char** argv, store::Settings& s) {
 struct Shell {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  ui::FrameImage frame;  // the full-window cairo image and the streaming texture that shows it
+  ui::FrameImage* frame = nullptr;  // the full-window cairo image, its texture, the window as composed
   bool appliedFullscreen = false;
   double prevFrameStart = 0;
   double prevMouseX = 0, prevMouseY = 0;

@@ -190,7 +190,7 @@ Veil StoneBackdrop::foldable(double u, const Veil& veil) const {
 void StoneBackdrop::draw(double u, const Veil& veil) const {
   for (const BgStone& st : stones) {
     SDL_Texture* tex = picture(st, veil, u);
-    if (tex) gpuBlitTilted(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, st.alpha);
+    if (tex) gpuBlitRotated(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, st.alpha);
   }
 }
 

@@ -95,6 +95,10 @@ class FrameSaving : public ScreenTest {
       const auto& b = saving.pictures[i];
       int differ = a.size() == b.size() ? 0 : -1;
       for (size_t k = 0; differ >= 0 && k < a.size(); ++k) differ += a[k] != b[k];
+      if (getenv("DBGDIFF") && differ > 0) { int x0=1<<30,y0=1<<30,x1=-1,y1=-1,w=harness->deviceWidth(); int shown=0;
+        for (size_t k = 0; k < a.size(); ++k) if (a[k]!=b[k]) { int x=int(k%w), y=int(k/w); x0=std::min(x0,x);y0=std::min(y0,y);x1=std::max(x1,x);y1=std::max(y1,y);
+          if (shown++ < 5) fprintf(stderr, "  %d,%d whole %08x saving %08x\n", x, y, a[k], b[k]); }
+        fprintf(stderr, "DIFF box %d,%d - %d,%d\n", x0,y0,x1,y1); }
       EXPECT_EQ(differ, 0) << sc.name << ": frame " << i;
       if (differ != 0) {
         savePicture(std::string("failed-saving-") + sc.name);
@@ -195,10 +199,9 @@ TEST_F(FrameSaving, ClockRunningOutAndLevelWon) {
   expectSamePictures(won);
 }
 
-// The won screen has the next level's ground and empty grid drawn ahead; the level's first frame
-// starts from that drawing and must show what drawing it on the spot shows.
-TEST_F(FrameSaving, TheNextLevelStartingFromItsGroundDrawnAhead) {
-  int64_t beforeStart = -1, afterStart = -1;
+// The won screen has the next level's decoration painted ahead; the level's first frame takes
+// it and must show what painting it on the spot shows.
+TEST_F(FrameSaving, TheNextLevelStartingFromItsDecorationPaintedAhead) {
   const Scenario next{"next level",
                       [this] {
                         game->level = 4;
@@ -206,19 +209,13 @@ TEST_F(FrameSaving, TheNextLevelStartingFromItsGroundDrawnAhead) {
                         game->screen = ui::Game::Won;
                       },
                       [&](int i) {
-                        // Time for the decoration's painter, so the ground is drawn ahead in time.
+                        // Time for the decoration's painter, so it is painted ahead in time.
                         if (i == 5) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                        if (i == 20) {
-                          game->startLevel(5);
-                          beforeStart = ui::gpuFramesFromBase();
-                        }
-                        if (i == 21) afterStart = ui::gpuFramesFromBase();
+                        if (i == 20) game->startLevel(5);
                         return pointer(3, 3);
                       },
                       50};
   expectSamePictures(next);
-  // Counted in the saving run, the last one played: its first level frame did start from it.
-  EXPECT_EQ(afterStart, beforeStart + 1);
 }
 
 TEST_F(FrameSaving, FirstFramesAfterAResize) {

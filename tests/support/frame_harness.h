@@ -23,7 +23,7 @@ class FrameHarness {
   FrameHarness(const FrameHarness&) = delete;
   FrameHarness& operator=(const FrameHarness&) = delete;
 
-  bool ok() const { return renderer_ != nullptr && frame_.image != nullptr; }
+  bool ok() const { return renderer_ != nullptr && frame_ != nullptr; }
 
   // Starts a frame as the frame loop does: transparent frame image scaled to logical pixels,
   // compositor scale and frame, renderer cleared to opaque black. Input set in ctx.in before
@@ -55,7 +55,7 @@ class FrameHarness {
   double scale_ = 1;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  ui::FrameImage frame_;
+  ui::FrameImage* frame_ = nullptr;
   ui::FrameChange change_;
   bool presented_ = false;
   bool mustPresent_ = true;
