@@ -40,7 +40,8 @@ void ScreenTest::resize(int width, int height) {
   W = width;
   H = height;
   harness.reset();  // only one harness may own the compositor at a time
-  harness = std::make_unique<testsupport::FrameHarness>(width, height);
+  harness = window ? std::make_unique<testsupport::FrameHarness>(window, width, height)
+                   : std::make_unique<testsupport::FrameHarness>(width, height);
   ASSERT_TRUE(harness->ok());
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/ctx.h"
 #include "ui/gpu.h"
@@ -19,6 +20,9 @@ class FrameHarness {
   // A frame of width × height logical pixels at a display scale; the device size is
   // lround(width·scale) × lround(height·scale).
   FrameHarness(int width, int height, double scale = 1);
+  // The same on a window's renderer the caller owns (at least width × height, scale 1): each
+  // composed frame is read back before it is presented, as the window shows it.
+  FrameHarness(SDL_Renderer* window, int width, int height);
   ~FrameHarness();
   FrameHarness(const FrameHarness&) = delete;
   FrameHarness& operator=(const FrameHarness&) = delete;
@@ -55,6 +59,8 @@ class FrameHarness {
   double scale_ = 1;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  bool ownsRenderer_ = true;
+  std::vector<uint32_t> readBack_;  // a window's frame, row by row
   ui::FrameImage* frame_ = nullptr;
   ui::FrameChange change_;
   bool presented_ = false;

@@ -451,7 +451,9 @@ TEST(GpuPrepare, APicturePaintedAheadIsThePicturePaintedOnTheSpot) {
 // while a square elsewhere moves, so only the moving part is damaged by the calls themselves.
 struct StaleCase {
   const char* name;
-  // Between the first frames and the last: how the picture under "p" comes to be painted blue.
+  // Between the frames composed: how the picture under "p" comes to be painted blue, in frames
+  // recorded but not composed (as while the window is hidden), so the frame composed next is
+  // compared with the last one that showed the red picture.
   void (*change)(FrameHarness& h, Painter& blue);
 };
 
@@ -465,26 +467,23 @@ void showPicture(FrameHarness& h, Painter& p, int moved) {
 
 TEST(ComposedFrame, APictureFilledAnewIsNeverShownFromAStaleCopy) {
   const StaleCase cases[] = {
-      {"filled anew at its size",
-       [](FrameHarness& h, Painter& blue) {
+      {"refilled at its size",
+       [](FrameHarness&, Painter& blue) {
          // Asked for at another size, the entry is filled anew, then again at the first size:
          // the texture made last may well lie where the first one lay.
-         h.begin();
+         ui::gpuBeginFrame();
          fetch("p", blue, 15, 15);
-         h.end();
        }},
       {"evicted",
-       [](FrameHarness& h, Painter&) {
+       [](FrameHarness&, Painter&) {
          // Idle, then pushed out by other pictures under the capacity of two.
          Painter other;
          for (int i = 0; i < 12; ++i) {
-           h.begin();
+           ui::gpuBeginFrame();
            fetch(numbered(i), other, 16, 16);
-           h.end();
          }
        }},
-      {"destroyed with the cache",
-       [](FrameHarness& h, Painter&) { ui::gpuInit(h.renderer()); }},
+      {"destroyed with the cache", [](FrameHarness& h, Painter&) { ui::gpuInit(h.renderer()); }},
   };
   const TexCap cap("2");
   for (const StaleCase& k : cases) {
