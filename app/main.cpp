@@ -188,6 +188,7 @@ struct Shell {
   double statsStart = 0;
   int frames = 0, drawn = 0;
   double cpuSum = 0, presentSum = 0;
+  double longest = 0;  // of this second's frames, update to present, wall time
   app::FramePacer pacer;
 };
 
@@ -414,11 +415,11 @@ void printStats(Shell& sh, double now, int pw, int ph) {
       .add("pw", pw)
       .add("ph", ph);
   if (sh.statsOn)
-    std::fprintf(stderr, "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d\n",
+    std::fprintf(stderr, "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d   längster %5.1f ms\n",
                  sh.frames, 1000 * sh.cpuSum / n, 1000 * sh.presentSum / std::max(sh.frames, 1),
-                 ui::gpuDrawCalls(), ui::gpuCacheSize(), pw, ph);
+                 ui::gpuDrawCalls(), ui::gpuCacheSize(), pw, ph, 1000 * sh.longest);
   sh.frames = sh.drawn = 0;
-  sh.cpuSum = sh.presentSum = 0;
+  sh.cpuSum = sh.presentSum = sh.longest = 0;
   sh.statsStart = now;
 }
 
@@ -516,6 +517,7 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
   if (sh.counting) {
     sh.drawn += 1;
     sh.cpuSum += cpuEnd - cpuStart;
+    sh.longest = std::max(sh.longest, frameEnd - cpuStart);
     if (present) {
       sh.frames += 1;
       sh.presentSum += frameEnd - cpuEnd;

@@ -28,6 +28,8 @@ namespace {
 // More separate regions than this are drawn as their bounding box: each region replays every
 // call that reaches into it, and a renderer pays for each clip change.
 constexpr size_t kMaxRegions = 12;
+// A frame whose damage covers more of the window than this is drawn whole, straight on it.
+constexpr double kStraightShare = 0.5;
 
 // One textured copy of a frame; a quad is the white picture stretched.
 struct Call {
@@ -174,43 +176,94 @@ void damageRegions(Compositor& c, const FrameImage& f) {
   }
 }
 
-// Redraws `region` of the target: black, the calls that reach into it, the frame image over them.
+bool covers(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// An upright opaque quad hides everything beneath it: the last one that covers the region is
+// where its redraw starts, instead of from black.
+size_t firstVisible(const std::vector<Call>& calls, SDL_Texture* white, const SDL_Rect& region) {
+  for (size_t i = calls.size(); i-- > 0;) {
+    const Call& c = calls[i];
+    if (c.texture == white && c.angle == 0 && c.a == 255 && covers(c.dst, region) &&
+        (c.clip.w < 0 || covers(c.clip, region)))
+      return i;
+  }
+  return calls.size();
+}
+
+// Redraws `region` of the target: black, the calls that reach into it, the frame image over them
+// where it holds anything.
 void drawRegion(SDL_Renderer* renderer, const Compositor& c, const FrameImage& f, const SDL_Rect& region) {
-  SDL_RenderSetClipRect(renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderFillRect(renderer, &region);
   SDL_Texture* white = whiteTexture();
+  SDL_RenderSetClipRect(renderer, nullptr);
+  const bool whole = region.x == 0 && region.y == 0 && region.w == f.w && region.h == f.h;
+  size_t from = firstVisible(c.calls, white, region);
+  const bool covered = from < c.calls.size();
+  if (!covered) {
+    from = 0;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    if (whole)
+      SDL_RenderClear(renderer);
+    else
+      SDL_RenderFillRect(renderer, &region);
+  }
   SDL_Rect clip{0, 0, -1, -1}, cut;
-  for (const Call& call : c.calls) {
+  for (size_t i = from; i < c.calls.size(); ++i) {
+    const Call& call = c.calls[i];
     if (!SDL_HasIntersection(&call.bounds, &region)) continue;
     cut = region;
     if (call.clip.w >= 0 && !SDL_IntersectRect(&call.clip, &region, &cut)) continue;
-    SDL_SetTextureColorMod(call.texture, call.r, call.g, call.b);
-    SDL_SetTextureAlphaMod(call.texture, call.a);
-    if (call.texture == white && call.angle == 0) {
-      // An upright quad cut by the clip is a smaller quad. Clipped instead, a stretched copy is
-      // cut by the software renderer in its source, where a few white pixels round to none.
-      SDL_Rect part;
-      if (!SDL_IntersectRect(&call.dst, &cut, &part)) continue;
-      if (clip.w >= 0) {
-        clip = SDL_Rect{0, 0, -1, -1};
-        SDL_RenderSetClipRect(renderer, nullptr);
-      }
-      SDL_RenderCopy(renderer, call.texture, nullptr, &part);
-      continue;
-    }
     if (!SDL_RectEquals(&cut, &clip)) {
       clip = cut;
       SDL_RenderSetClipRect(renderer, &clip);
     }
+    if (i == from && whole && covered) {
+      // The opaque quad under a whole frame is the clear itself: a software GL driver clears
+      // for far less than it fills (the menu at 1900 × 1020 cost a fifth of a core more).
+      SDL_SetRenderDrawColor(renderer, call.r, call.g, call.b, call.a);
+      SDL_RenderClear(renderer);
+      continue;
+    }
+    if (call.texture == white && call.angle == 0) {
+      // An upright quad is a filled rectangle, cut by the clip to a smaller one: a software GL
+      // driver fills for a fraction of what it pays to stretch a texture, and the software
+      // renderer, clipping a stretched copy, cuts its source, where a few white pixels round to
+      // none. Opaque, it simply overwrites.
+      SDL_Rect part;
+      if (!SDL_IntersectRect(&call.dst, &cut, &part)) continue;
+      SDL_SetRenderDrawBlendMode(renderer, call.a == 255 ? SDL_BLENDMODE_NONE : rendererState().over);
+      SDL_SetRenderDrawColor(renderer, call.r, call.g, call.b, call.a);
+      SDL_RenderFillRect(renderer, &part);
+      continue;
+    }
+    SDL_SetTextureColorMod(call.texture, call.r, call.g, call.b);
+    SDL_SetTextureAlphaMod(call.texture, call.a);
     if (call.angle == 0)
       SDL_RenderCopy(renderer, call.texture, nullptr, &call.dst);
     else
       SDL_RenderCopyEx(renderer, call.texture, nullptr, &call.dst, call.angle, nullptr, SDL_FLIP_NONE);
   }
   SDL_RenderSetClipRect(renderer, nullptr);
-  SDL_RenderCopy(renderer, f.texture, &region, &region);
+  // A transparent tile of the image blends to nothing: only the runs of others are laid over.
+  const int b0 = region.y / kTileH, b1 = (region.y + region.h - 1) / kTileH;
+  const int c0 = region.x / kTileW, c1 = (region.x + region.w - 1) / kTileW;
+  for (int band = b0; band <= b1; ++band) {
+    const uint8_t* blank = f.blank.data() + size_t(band) * f.columns;
+    for (int col = c0; col <= c1;) {
+      if (blank[col]) {
+        ++col;
+        continue;
+      }
+      const int start = col;
+      while (col <= c1 && !blank[col]) ++col;
+      const SDL_Rect run{start * kTileW, band * kTileH, (col - start) * kTileW, kTileH};
+      SDL_Rect part;
+      if (SDL_IntersectRect(&run, &region, &part)) SDL_RenderCopy(renderer, f.texture, &part, &part);
+    }
+  }
 }
 
 }  // namespace
@@ -284,24 +337,31 @@ void gpuComposeFrame(FrameImage* f, SDL_Renderer* renderer) {
   Compositor& c = comp();
   if (!f || !renderer) return;
   if (!f->compared) gpuFrameCompare(f);
-  const bool whole = !c.frameSaving || c.shownOn != f->serial;
+  const SDL_Rect all{0, 0, f->w, f->h};
   c.damage.assign(f->changed.begin(), f->changed.end());
-  if (whole)
+  if (!c.frameSaving || c.shownOn != f->serial)
     std::fill(c.damage.begin(), c.damage.end(), 1);
   else if (f->callsChanged)
     markChangedCalls(c, *f);
   damageRegions(c, *f);
-  if (SDL_SetRenderTarget(renderer, f->target) == 0) {
+  int64_t damaged = 0;
+  for (const SDL_Rect& r : c.regions) damaged += int64_t(r.w) * r.h;
+  // Changing nearly all over (the stones flying in, a screen's moving backdrop), a frame is drawn
+  // straight on the window: drawn on the target and copied, it would pay a window's copy more.
+  // The target is then out of date, and the first frame to change less redraws it whole.
+  if (damaged > int64_t(f->w) * f->h * kStraightShare ||
+      (!f->targetValid && SDL_SetRenderTarget(renderer, f->target) != 0)) {
+    drawRegion(renderer, c, *f, all);
+    f->targetValid = false;
+  } else if (SDL_SetRenderTarget(renderer, f->target) == 0) {
+    if (!f->targetValid) c.regions.assign(1, all);
     for (const SDL_Rect& r : c.regions) drawRegion(renderer, c, *f, r);
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderCopy(renderer, f->target, nullptr, nullptr);
-    c.shownOn = f->serial;
-  } else {
-    // The target is lost (or never was): the window gets the whole frame, the next frame too.
-    drawRegion(renderer, c, *f, SDL_Rect{0, 0, f->w, f->h});
-    c.shownOn = 0;
+    SDL_RenderCopy(renderer, f->target, nullptr, &all);
+    f->targetValid = true;
   }
+  c.shownOn = f->serial;
   std::fill(f->changed.begin(), f->changed.end(), 0);
   f->callsChanged = false;
   // The next gpuBeginFrame empties what is left in calls.

@@ -27,6 +27,7 @@ struct FrameImage {
   std::vector<uint8_t> changed;    // per tile: uploaded anew since the window was last composed
   bool compared = false;           // this frame's image was compared and its changes sent
   bool callsChanged = true;        // calls differed from those last composed since then
+  bool targetValid = false;        // the target holds the frame last composed
 };
 
 // Compares this frame's image with the one last uploaded and uploads the tiles that differ

@@ -4,9 +4,11 @@
 // redrawn only inside the damage), and every frame's picture must be the same. Built twice: on
 // the software renderer, and with MIRELTO_SAVING_ON_WINDOW on SDL's OpenGL renderer in a window
 // of a private X server (Mesa), read back before each present as the window shows it.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -54,6 +56,9 @@ class FrameSaving : public ScreenTest {
 #if defined(MIRELTO_SAVING_ON_WINDOW)
   // The largest frame the rows use, the fixture's own included.
   static constexpr int kWindowW = 1280, kWindowH = 720;
+  // How far apart the target's and the window's drawing may lie: one pixel in kWindowNear by one
+  // level, one in kWindowFar by more.
+  static constexpr int kWindowNear = 1000, kWindowFar = 10000;
 
   void SetUp() override {
     ASSERT_TRUE(xvfb_.ok());
@@ -128,6 +133,17 @@ class FrameSaving : public ScreenTest {
     return run;
   }
 
+  // A picture of the frame size now (every row's last frames are of that size) as a PNG.
+  void writePicture(const std::vector<uint32_t>& px, const std::string& name) const {
+    const int w = harness->deviceWidth(), h = harness->deviceHeight();
+    if (px.size() != size_t(w) * h) return;
+    std::vector<uint32_t> copy = px;
+    cairo_surface_t* img = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(copy.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    cairo_surface_write_to_png(img, (pictureFolder() + "/" + name + ".png").c_str());
+    cairo_surface_destroy(img);
+  }
+
   // Plays the scenario both ways and compares every frame's picture.
   void expectSamePictures(const Scenario& sc) {
     const Played whole = play(sc, false);
@@ -136,11 +152,28 @@ class FrameSaving : public ScreenTest {
     for (size_t i = 0; i < whole.pictures.size() && i < saving.pictures.size(); ++i) {
       const auto& a = whole.pictures[i];
       const auto& b = saving.pictures[i];
-      int differ = a.size() == b.size() ? 0 : -1;
-      for (size_t k = 0; differ >= 0 && k < a.size(); ++k) differ += a[k] != b[k];
-      EXPECT_EQ(differ, 0) << sc.name << ": frame " << i;
-      if (differ != 0) {
-        savePicture(std::string("failed-saving-") + sc.name);
+      int differ = a.size() == b.size() ? 0 : -1, worst = 0, beyondOne = 0;
+      for (size_t k = 0; differ >= 0 && k < a.size(); ++k) {
+        int apart = 0;
+        for (int shift : {0, 8, 16})
+          apart = std::max(apart, std::abs(int((a[k] >> shift) & 0xFF) - int((b[k] >> shift) & 0xFF)));
+        differ += apart > 0;
+        beyondOne += apart > 1;
+        worst = std::max(worst, apart);
+      }
+#if defined(MIRELTO_SAVING_ON_WINDOW)
+      // A frame changed in part is drawn on the kept target, one changed nearly all over straight
+      // on the window; GL rasterizes a texture target upside down, so a turned picture's filtered
+      // inside may land one level apart here and there, and its edge take a pixel more or less.
+      const int n = int(a.size());
+      const bool same = differ >= 0 && differ <= n / kWindowNear && beyondOne <= n / kWindowFar;
+#else
+      const bool same = differ == 0;
+#endif
+      EXPECT_TRUE(same) << sc.name << ": frame " << i << ", " << differ << " pixels differ, by up to " << worst;
+      if (!same) {
+        writePicture(a, std::string("failed-saving-") + sc.name + "-whole");
+        writePicture(b, std::string("failed-saving-") + sc.name + "-saving");
         break;
       }
     }
