@@ -7,7 +7,10 @@
 // of the frame image that changed. Outside the damage each pixel is covered by the same calls in
 // the same order as last time, so the kept target already holds it; inside, the target is
 // cleared and the calls and the image are replayed, clipped. The whole target is then copied to
-// the window, so what the window's buffers held before does not matter.
+// the window, so what the window's buffers held before does not matter (SDL double-buffers, and
+// a back buffer's contents after a present are undefined). A frame damaged nearly all over is
+// drawn whole straight on the window instead, which spares the copy; the target then is out of
+// date until a frame redraws it whole.
 #include "ui/compositor.h"
 
 #include <SDL.h>
@@ -31,7 +34,7 @@ constexpr size_t kMaxRegions = 12;
 // A frame whose damage covers more of the window than this is drawn whole, straight on it.
 constexpr double kStraightShare = 0.5;
 
-// One textured copy of a frame; a quad is the white picture stretched.
+// One textured copy of a frame; a quad is one of the white picture, replayed upright as a fill.
 struct Call {
   SDL_Texture* texture = nullptr;  // for replaying only; comparing goes by generation
   uint64_t picture = 0;            // the texture's generation

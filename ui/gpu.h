@@ -1,4 +1,5 @@
-// Texture cache and compositor on the SDL renderer, and the frame image laid over it.
+// Texture cache and compositor on the SDL renderer, and the frame image laid over it: the
+// interface of ui/texture_cache, ui/compositor and ui/frame_image.
 #pragma once
 
 #include <cairo.h>
