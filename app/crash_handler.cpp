@@ -16,7 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/version.h"
+#include "version.h"
 #include "store/storage.h"
 
 namespace {
@@ -112,11 +112,11 @@ size_t formatLocalTime(char* out, long long local) {
 
 void writeReport(int fd, int sig) {
   char buf[64];
-  writeStr(fd, app::kName);
+  writeStr(fd, mirelto::kName);
   writeStr(fd, " ");
-  writeStr(fd, app::kVersion);
+  writeStr(fd, mirelto::kVersion);
   writeStr(fd, " (Build ");
-  writeAll(fd, buf, formatInt(buf, app::kBuild, 0));
+  writeAll(fd, buf, formatInt(buf, mirelto::kBuild, 0));
   writeStr(fd, ")\nAbsturz: ");
   writeStr(fd, crash::signalDescription(sig));
 

@@ -5,9 +5,8 @@
 //   [SECTION] Signals and clock
 //   [SECTION] Start-up times
 //   [SECTION] Command line
-//   [SECTION] Frame loop
+//   [SECTION] Frame loop            - events in, the frame's sequence, the governor's waits
 #include <SDL.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,9 +26,10 @@
 #include "ui/ctx.h"
 #include "app/crash_handler.h"
 #include "app/display.h"
+#include "app/frame.h"
 #include "app/gamepad.h"
-#include "app/pacing.h"
-#include "app/version.h"
+#include "app/governor.h"
+#include "version.h"
 #include "audio/audio.h"
 #include "game/events.h"
 #include "game/game.h"
@@ -61,12 +61,7 @@ void startAudio() {
 
 void startMenuMusic() { audio::startMusic(1); }
 
-void beginCompositorFrame(double scale) {
-  ui::gpuSetScale(scale);
-  ui::gpuBeginFrame();
-}
-
-void updateGame(ui::Ctx& ctx) { ui::Game::instance()->update(ctx); }
+void playGame(ui::Ctx& ctx) { app::playFrame(*ui::Game::instance(), ctx); }
 
 void pauseUnseenGame() { ui::Game::instance()->pauseForFocusLoss(); }
 
@@ -139,7 +134,7 @@ void reportStartTimes(const StartTimes& t, bool print) {
 bool answerInfoOption(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("%s %s (Build %d)\n", app::kName, app::kVersion, app::kBuild);
+      std::printf("%s %s (Build %d)\n", mirelto::kName, mirelto::kVersion, mirelto::kBuild);
       return true;
     }
     if (std::strcmp(argv[i], "--help") == 0) {
@@ -148,7 +143,7 @@ bool answerInfoOption(int argc, char** argv) {
           "  --version    Version ausgeben\n"
           "  --fullscreen im Vollbild starten\n"
           "  --windowed   im Fenster starten\n",
-          app::kName, app::kVersion);
+          mirelto::kName, mirelto::kVersion);
       return true;
     }
   }
@@ -171,16 +166,11 @@ struct Shell {
   SDL_Renderer* renderer = nullptr;
   ui::FrameImage* frame = nullptr;  // the full-window cairo image, its texture, the window as composed
   bool appliedFullscreen = false;
-  double prevFrameStart = 0;
   double prevMouseX = 0, prevMouseY = 0;
   bool settingsDirty = false;
-  bool lookedAway = false;  // the window lost focus or went out of sight during this frame's events
-  bool hidden = false;      // hidden or minimized: nothing is drawn until it returns
-  bool mustPresent = true;  // the window's contents were lost or never drawn
   bool hadInput = false;    // this frame's events held input for the game
-  app::CalmWatch calm;
+  app::FrameGovernor governor;
   app::Gamepads pads;
-  app::FrameNews news;      // of the frame last drawn
   double lastSettingsSave = 0;
   bool running = true;
   bool statsOn = false;      // printed to standard error
@@ -189,7 +179,6 @@ struct Shell {
   int frames = 0, drawn = 0;
   double cpuSum = 0, presentSum = 0;
   double longest = 0;  // of this second's frames, update to present, wall time
-  app::FramePacer pacer;
 };
 
 double displayInterval(SDL_Window* window) {
@@ -238,26 +227,22 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
   streamWindowState(e.event);
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      sh.lookedAway = true;
+      sh.governor.focusLost();
       return;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      sh.lookedAway = true;
-      sh.hidden = true;
+      sh.governor.windowHidden();
       return;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-      // What the window showed may be gone; the next frame is drawn and presented whatever it is.
-      sh.hidden = false;
-      sh.mustPresent = true;
+      sh.governor.windowShown();
       return;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-      sh.pacer.interval = displayInterval(sh.window);
+      sh.governor.pacer.interval = displayInterval(sh.window);
       return;
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
-      sh.hidden = false;
-      sh.mustPresent = true;
+      sh.governor.windowShown();
       // In fullscreen the player cannot maximize or restore; the toolkit's word on it then is
       // only the way into and out of fullscreen.
       if (!s.fullscreen) keep(sh, s.maximized, e.event == SDL_WINDOWEVENT_MAXIMIZED);
@@ -402,9 +387,6 @@ void sampleMouseAndKeys(Shell& sh, ui::Ctx& ctx) {
   ctx.in.shift = (mod & KMOD_SHIFT) != 0;
 }
 
-// Longest sleep without a look at the termination flag while nothing is shown.
-constexpr double kHiddenWait = 0.05;
-
 void printStats(Shell& sh, double now, int pw, int ph) {
   if (!sh.counting || now - sh.statsStart < 1.0) return;
   const int n = std::max(sh.drawn, 1);
@@ -433,117 +415,91 @@ void saveSettingsIfDue(Shell& sh, double now) {
 
 // A frame with nothing to draw (hidden, minimized, no memory for the frame): the settings are
 // still saved, a request to end still honoured, and the loop sleeps until an event or a while.
-void idleFrame(Shell& sh, ui::Ctx& ctx) {
+// False, as runFrame returns for a frame not drawn.
+bool idleFrame(Shell& sh, ui::Ctx& ctx) {
   saveSettingsIfDue(sh, nowSeconds());
   printStats(sh, nowSeconds(), 0, 0);
   if (g_terminate || ctx.quit) {
     sh.running = false;
-    return;
+    return false;
   }
-  app::waitForEventUntil(nowSeconds() + kHiddenWait, nowSeconds);
+  app::waitForEventUntil(nowSeconds() + app::kHiddenWait, nowSeconds);
+  return false;
+}
+
+// The one place where fullscreen changes take effect, whether from F11 or the settings screen.
+void applyFullscreen(Shell& sh) {
+  if (settings().fullscreen == sh.appliedFullscreen) return;
+  app::setFullscreen(sh.window, settings().fullscreen, settings().maximized);
+  sh.appliedFullscreen = settings().fullscreen;
+  sh.governor.forcePresent();
+}
+
+bool windowUnseen(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+// A drawn frame's times: the drawing (update and compare) and the present, for the statistics.
+void countFrame(Shell& sh, bool presented, double cpu, double presentTime, double wall, int pw, int ph,
+                double now) {
+  if (!sh.counting) return;
+  sh.drawn += 1;
+  sh.cpuSum += cpu;
+  sh.longest = std::max(sh.longest, wall);
+  if (presented) {
+    sh.frames += 1;
+    sh.presentSum += presentTime;
+  }
+  printStats(sh, now, pw, ph);
 }
 
 // Returns whether a frame was drawn (presented or found unchanged).
 bool runFrame(Shell& sh, ui::Ctx& ctx) {
   resetInput(ctx);
   gatherEvents(sh, ctx);
-
-  // The one place where fullscreen changes take effect, whether from F11 or the settings screen.
-  if (settings().fullscreen != sh.appliedFullscreen) {
-    app::setFullscreen(sh.window, settings().fullscreen, settings().maximized);
-    sh.appliedFullscreen = settings().fullscreen;
-    sh.mustPresent = true;
-  }
-
+  applyFullscreen(sh);
   sampleMouseAndKeys(sh, ctx);
-
-  // Nobody sees a hidden window, so nothing is drawn and no clock advances: a played level is
-  // paused by then anyway. The frame whose events hid the window still runs, so that its keys
-  // are handled before the pause.
-  const Uint32 flags = SDL_GetWindowFlags(sh.window);
-  if ((flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0 && !sh.lookedAway) sh.hidden = false;
-  if (sh.hidden && !sh.lookedAway) {
-    idleFrame(sh, ctx);
-    return false;
-  }
+  if (!sh.governor.shouldDraw(windowUnseen(sh.window))) return idleFrame(sh, ctx);
 
   const app::Drawable drawable = app::frameDrawable(sh.window, sh.renderer);
   const int pw = drawable.pixels.w, ph = drawable.pixels.h;
-  const double scale = drawable.scale;
   // Minimized on some systems, or out of memory for a frame of this size: try again later
   // rather than draw nowhere.
-  if (pw <= 0 || ph <= 0 || !ui::gpuFrameImageEnsure(sh.frame, sh.renderer, pw, ph)) {
-    idleFrame(sh, ctx);
-    return false;
-  }
-
-  cairo_t* cr = ui::gpuFrameImageBegin(sh.frame, scale);
-  ctx.cr = cr;
-  ctx.width = pw / scale;
-  ctx.height = ph / scale;
+  if (pw <= 0 || ph <= 0 || !ui::gpuFrameImageEnsure(sh.frame, sh.renderer, pw, ph)) return idleFrame(sh, ctx);
 
   const double now = nowSeconds();
+  app::beginPicture(ctx, sh.frame, pw, ph, drawable.scale);
   ctx.time = now;
-  // A stall (window dragged, system suspended) must not make animations or the level clock jump.
-  ctx.dt = std::min(now - sh.prevFrameStart, 0.1);
-
+  ctx.dt = sh.governor.frameDt(now);
   const double cpuStart = nowSeconds();
-  beginCompositorFrame(scale);
-
-  updateGame(ctx);
+  playGame(ctx);
   // After the frame's keys: a pause key pressed just before the window was left must not
   // resume a game that the focus loss then fails to pause.
-  if (sh.lookedAway) pauseUnseenGame();
-  sh.lookedAway = false;
-
-  cairo_destroy(cr);
-  ctx.cr = nullptr;
-  const ui::FrameChange change = ui::gpuFrameCompare(sh.frame);
-  const bool present = change.any() || sh.mustPresent;
-  if (present) {
-    // Whatever the call order above, cairo's drawing lies over everything the compositor drew.
-    ui::gpuComposeFrame(sh.frame, sh.renderer);
-  }
+  if (sh.governor.takeLookedAway()) pauseUnseenGame();
+  const ui::FrameChange change = app::endPicture(ctx, sh.frame);
+  const bool present = sh.governor.shouldPresent(change.any());
+  if (present) app::composePicture(sh.frame, sh.renderer);
   const double cpuEnd = nowSeconds();
-  if (present) {
-    SDL_RenderPresent(sh.renderer);
-    sh.mustPresent = false;
-  }
+  if (present) SDL_RenderPresent(sh.renderer);
   const double frameEnd = nowSeconds();
 
-  sh.news = app::FrameNews{present, ctx.animating, sh.hadInput, change.calls, change.tiles};
-  sh.calm.afterFrame(sh.news);
-
-  if (sh.counting) {
-    sh.drawn += 1;
-    sh.cpuSum += cpuEnd - cpuStart;
-    sh.longest = std::max(sh.longest, frameEnd - cpuStart);
-    if (present) {
-      sh.frames += 1;
-      sh.presentSum += frameEnd - cpuEnd;
-    }
-    printStats(sh, frameEnd, pw, ph);
-  }
-
+  sh.governor.afterFrame({present, ctx.animating, sh.hadInput, change.calls, change.tiles}, now);
+  countFrame(sh, present, cpuEnd - cpuStart, frameEnd - cpuEnd, frameEnd - cpuStart, pw, ph, frameEnd);
   saveSettingsIfDue(sh, ctx.time);
-  sh.prevFrameStart = now;
   if (g_terminate || ctx.quit) sh.running = false;
   return true;
 }
 
-// A present waited for the display, or the pacer waits when the renderer does not synchronise
-// (a plain sleep: events must not let frames outrun the display); an unchanged or calm frame
-// waits here, and events end that wait at once. ctx.dt is measured from frame start to frame
+// A present waited for the display, or the governor has the loop sleep when the renderer does not
+// synchronise (a plain sleep: events must not let frames outrun the display); an unchanged or calm
+// frame waits here, and events end that wait at once. ctx.dt is measured from frame start to frame
 // start, so it includes the wait and follows real time.
 void paceFrame(Shell& sh) {
-  const double now = nowSeconds();
-  if (sh.news.presented) {
-    const double wait = sh.pacer.afterFrame(now);
-    if (!sh.calm.calm() && wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-  }
+  const double sleep = sh.governor.sleepAfterPresent(nowSeconds());
+  if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
   // A held arrow's next repeat is due on time, calm or not.
-  const double start = sh.calm.nextStart(sh.news, sh.prevFrameStart, sh.pacer.interval);
-  app::waitForEventUntil(std::min(start, nowSeconds() + sh.pads.secondsToNextRepeat()), nowSeconds);
+  const double repeatDue = nowSeconds() + sh.pads.secondsToNextRepeat();
+  app::waitForEventUntil(std::min(sh.governor.nextStart(), repeatDue), nowSeconds);
 }
 
 // The window flags the renderer that SDL_CreateRenderer is about to pick will need: the one the
@@ -568,7 +524,7 @@ Uint32 windowFlagsForRenderer() {
 // shows the window's surface through a GL texture.
 bool openWindow(Shell& sh) {
   const app::Placement place = app::placeWindow(settings());
-  sh.window = SDL_CreateWindow(app::kName, place.x, place.y, place.w, place.h,
+  sh.window = SDL_CreateWindow(mirelto::kName, place.x, place.y, place.w, place.h,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                    windowFlagsForRenderer());
   if (!sh.window) {
@@ -611,7 +567,7 @@ int main(int argc, char** argv) {
   if (answerInfoOption(argc, argv)) return 0;
   nowSeconds();  // start-up times count from here
   StartTimes times;
-  ui::Event("start").add("version", app::kVersion).add("pid", static_cast<double>(getpid()));
+  ui::Event("start").add("version", mirelto::kVersion).add("pid", static_cast<double>(getpid()));
   store::setWriteListener(streamWrite);
 
   crash::install();
@@ -646,14 +602,12 @@ int main(int argc, char** argv) {
   times.music = nowSeconds();
 
   ui::Ctx ctx;
-  sh.prevFrameStart = nowSeconds();
   sh.appliedFullscreen = settings().fullscreen;
   sh.statsOn = std::getenv("MIRELTO_STATS") != nullptr;
   sh.counting = sh.statsOn || ui::eventsOn();
   sh.statsStart = nowSeconds();
-  sh.pacer.interval = displayInterval(sh.window);
   // Without the renderer's word, assume no synchronisation: a needless wait costs less than a core.
-  sh.pacer.start(nowSeconds(), haveInfo && (info.flags & SDL_RENDERER_PRESENTVSYNC));
+  sh.governor.start(nowSeconds(), displayInterval(sh.window), haveInfo && (info.flags & SDL_RENDERER_PRESENTVSYNC));
   sh.pads.openPresent();
   streamPads(sh.pads, 0);
 

@@ -24,11 +24,15 @@ struct FramePacer {
   int windowFrames = 0;
 };
 
+// The longest step a frame's ctx.dt may take: a stall (the window dragged, the system suspended)
+// must not make animations or the level clock jump.
+constexpr double kMaxFrameDt = 0.1;
 // A frame that changes only a little (the clock bar creeping by a fraction of a pixel, the
 // seconds text) is worth fewer frames: once a few in a row were such, frames come kCalmInterval
 // apart until something moves, input arrives or a frame changes much. The interval stays below
-// the 0.1 s clamp of ctx.dt, so the level clock still loses exactly the real seconds.
+// the clamp of ctx.dt, so the level clock still loses exactly the real seconds.
 constexpr double kCalmInterval = 1.0 / 11;
+static_assert(kCalmInterval < kMaxFrameDt - 0.005, "a calm frame's step must never be clamped");
 constexpr int kCalmAfter = 3;
 // Up to this many changed tiles (64 × 16 device pixels) a frame counts as little changed: the
 // clock bar's end and the seconds text; whatever really moves covers more or says so.

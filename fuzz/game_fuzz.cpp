@@ -42,12 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Installed as the controller installs it.
   mi::Board b;
-  b.resize(l.rows, l.cols);
-  b.clear();
-  for (const mi::Stone& s : l.stones) b.addStone(s);
-  for (const mi::Stone& s : l.stack) b.addToStack(s);
-  for (const mi::Obstacle& o : l.obstacles) b.addObstacle(o);
-  b.history = l.history;
+  store::restoreBoard(l, &b);
   checkGrid(b);
   std::mt19937 rng = l.rng;
   b.checkAndRemoveMatches(rng);

@@ -11,7 +11,6 @@
 #include "game/events.h"
 #include "game/log.h"
 #include "game/sound.h"
-#include "screens/screens.h"
 
 namespace ui {
 
@@ -130,6 +129,7 @@ void Game::update(Ctx& ctx) {
   // A demonstration is only looked at: the click or key that ends it does nothing else, on the
   // page it ends nor on the menu that follows, down to the release of that click.
   const bool showing = attract;
+  demoAtFrameStart = showing;
   if (releaseOwed) {
     if (ctx.in.released || !ctx.in.mouseDown) releaseOwed = false;  // up, or lost outside
     if (ctx.in.released) ctx.clickTaken = true;
@@ -157,7 +157,11 @@ void Game::update(Ctx& ctx) {
     Event("report").add("screen", kScreenNames[screen]).add("demo", attract).add("idle", idleTime);
   }
 
-  if (screen == Won) fireworks.update(ctx.dt, ctx.width, ctx.height);
+  if (screen == Won) {
+    // The fireworks only say how many rockets burst; the sound is the controller's to make.
+    for (int bursts = fireworks.update(ctx.dt, ctx.width, ctx.height); bursts > 0; --bursts)
+      sound::play(audio::Sfx::Burst);
+  }
   if (screen == Playing) {
     if (!paused && !attract) {
       handleBoardKeys(ctx);
@@ -165,19 +169,10 @@ void Game::update(Ctx& ctx) {
     }
     updatePlaying(ctx);
   }
+}
 
-  switch (screen) {
-    case Ready: screens::drawReady(*this, ctx); break;
-    case Playing: screens::drawPlaying(*this, ctx); break;
-    case Won: screens::drawWon(*this, ctx); break;
-    case GameOver: screens::drawGameOver(*this, ctx); break;
-    case Highscores: screens::drawHighscores(*this, ctx, true); break;
-    case Help: screens::drawHelp(*this, ctx); break;
-    case Trophies: screens::drawTrophies(*this, ctx, true); break;
-    case Settings: screens::drawSettings(*this, ctx); break;
-    case Statistics: screens::drawStatistics(*this, ctx); break;
-  }
-
+void Game::finishFrame(Ctx& ctx) {
+  const bool showing = demoAtFrameStart;
   const bool anyKey = !ctx.in.keys.empty();
   // The interrupted frame has been drawn already; the menu shows from the next one.
   if (showing && (ctx.in.pressed || anyKey)) {
@@ -262,6 +257,14 @@ void Game::openSettings() {
 }
 
 void Game::persistSettings() { store::saveSettings(settings); }
+
+void Game::nextLevel() {
+  sound::play(audio::Sfx::NextLevel);
+  store::saveMaxLevel(level + 1);
+  startLevel(level + 1);  // keeps the points
+}
+
+int Game::highestLevel() const { return store::loadMaxLevel(); }
 
 // [SECTION] Queries of the screens
 

@@ -30,7 +30,9 @@ struct FloatToken {
   double duration = 0;
 };
 
-struct Game {
+// The level's state that a save keeps (level, clock, timers, hints, the solver, the random engine)
+// is the base record, shared with the saved level: see store::LevelState.
+struct Game : store::LevelState {
   enum Screen : int {
     Ready = 0,
     Playing = 1,
@@ -47,13 +49,10 @@ struct Game {
   Screen returnScreen = Ready;  // where Escape leaves the settings screen to
   mi::Board board;              // board.score is the player's points, kept from level to level
   store::Settings settings;
-  std::mt19937 rng;  // all randomness of play; seed it and a run repeats exactly
-  int level = 1;
   Particles particles;
   StoneBackdrop backdrop;
   Fireworks fireworks;
   std::vector<FloatToken> tokens;
-  std::vector<int> dissolving;  // ids whose vanish animation runs, in arrival order, no duplicates
   // Stones and obstacles whose burst has sounded: a burst shows for several frames but sounds once.
   std::vector<int> burstHeard, obstacleBurstHeard;
 
@@ -86,22 +85,9 @@ struct Game {
   int focusLayer = -1;        // screen, pause and demonstration as the focus last saw them
   int streamedScreen = -1;    // the screen the event stream last told of
 
-  // [SECTION] Level state
+  // [SECTION] Level state that a save does not keep: a level comes back paused and not lost
   bool paused = false;
-  bool movePending = false;  // matches are looked for once nothing animates
-  double timeLeft = 0;
-  double timeTotal = 0;
-  int lastTickSecond = -1;
   bool lostByTime = false;
-  double dynamiteTimer = 0;
-  double undoGrace = 0;  // the stuck test waits this long after an undo
-  int hintIdA = -1, hintIdB = -1;
-  double hintTime = 0;
-  bool waterAiming = false;  // the next click on a burning stone puts it out
-  bool autoActive = false;
-  bool autoPaid = false;
-  double autoTimer = 0;
-  double autoStallTime = 0;
 
   // [SECTION] Demonstration
   double idleTime = 0;
@@ -110,6 +96,7 @@ struct Game {
   double sectionTime = 0;
   int pointsBeforeShow = 0;  // the player's points when the solver's level began, theirs again after
   bool releaseOwed = false;  // the press that ended the demonstration has not come up yet
+  bool demoAtFrameStart = false;  // the demonstration showed when this frame's update began
 
   // [SECTION] Statistics
   store::Stats stats;  // loaded at construction, written at every level end
@@ -139,7 +126,10 @@ struct Game {
   Game& operator=(const Game&) = delete;
 
   // [SECTION] State, screens and top-level update (game.cpp)
+  // A frame is the controller's update, then the screen's drawing and input, then finishFrame,
+  // which acts on what the screen did: the caller runs the three in turn.
   void update(Ctx& ctx);
+  void finishFrame(Ctx& ctx);
   void layout(const Ctx& ctx);
   void recomputeBoardGeometry();
   void clampScroll();
@@ -159,6 +149,10 @@ struct Game {
   void endLostGame();
   void openSettings();
   void persistSettings();
+  // The won screen's way on: the next level is reached, kept in the progress file, and starts.
+  void nextLevel();
+  // The highest level the player has reached, from the progress file.
+  int highestLevel() const;
   const mi::Stone* held() const;
   const mi::Stone* heldStone() const;
   const mi::Stone* pressedStone() const;

@@ -10,63 +10,24 @@ namespace ui {
 
 namespace {
 
-store::SavedTally savedTally(const LevelTally& t) {
-  store::SavedTally s;
-  s.firstOfGame = t.firstOfGame;
-  s.freeSolver = t.freeSolver;
-  s.seconds = t.seconds;
-  s.pointsWon = t.pointsWon;
-  s.longestChain = t.longestChain;
-  s.helps = t.helps;
-  s.jokersUsed = t.jokersUsed;
-  s.diamondsSetOff = t.diamondsSetOff;
-  s.fusesPutOut = t.fusesPutOut;
-  s.stonesExploded = t.stonesExploded;
-  return s;
-}
-
 // An open tally of the saved level; a file without figures gives a fresh one, so that the level
 // still counts, from its return on. Whether it began a game that file cannot tell: it is taken
 // as not, which at worst leaves one game uncounted rather than counting one twice.
 LevelTally restoredTally(const std::optional<store::SavedTally>& saved, int level) {
   LevelTally t;
+  if (saved) static_cast<store::SavedTally&>(t) = *saved;
   t.open = true;
   t.level = level;
-  if (!saved) return t;
-  t.firstOfGame = saved->firstOfGame;
-  t.freeSolver = saved->freeSolver;
-  t.seconds = saved->seconds;
-  t.pointsWon = saved->pointsWon;
-  t.longestChain = saved->longestChain;
-  t.helps = saved->helps;
-  t.jokersUsed = saved->jokersUsed;
-  t.diamondsSetOff = saved->diamondsSetOff;
-  t.fusesPutOut = saved->fusesPutOut;
-  t.stonesExploded = saved->stonesExploded;
   return t;
 }
 
 }  // namespace
 
 store::SavedLevel Game::savedLevel() const {
+  // The level state is one record, copied whole; the board's part follows from the board.
   store::SavedLevel s;
-  s.level = level;
-  s.rows = board.rows;
-  s.cols = board.cols;
-  s.moves = board.moves;
-  s.resolvedPairs = board.resolvedPairs;
-  s.totalPairs = board.totalPairs;
-  s.score = board.score;
-  s.multiplier = board.multiplier;
-  s.assisted = board.assisted;
-  s.activeStoneId = board.activeStoneId;
-  s.lastFactor = board.lastFactor;
-  s.stones.reserve(board.stones.size());
-  for (const std::unique_ptr<mi::Stone>& st : board.stones) s.stones.push_back(*st);
-  s.stack.reserve(board.stack.size() + 1);
-  for (const std::unique_ptr<mi::Stone>& st : board.stack) s.stack.push_back(*st);
-  s.obstacles = board.obstacles;
-  s.history = board.history;
+  static_cast<store::LevelState&>(s) = *this;
+  store::recordBoard(board, &s);
 
   // A stone in the hand goes back where it was taken from, as if the move had not begun: the
   // snapshot its pick-up took is then the move that was never made, and goes too. Nothing else
@@ -88,43 +49,14 @@ store::SavedLevel Game::savedLevel() const {
     if (!s.history.empty()) s.history.pop_back();
   }
 
-  s.timeLeft = timeLeft;
-  s.timeTotal = timeTotal;
-  s.lastTickSecond = lastTickSecond;
-  s.dynamiteTimer = dynamiteTimer;
-  s.undoGrace = undoGrace;
-  s.hintIdA = hintIdA;
-  s.hintIdB = hintIdB;
-  s.hintTime = hintTime;
-  s.movePending = movePending;
-  s.waterAiming = waterAiming;
-  s.autoActive = autoActive;
-  s.autoPaid = autoPaid;
-  s.autoTimer = autoTimer;
-  s.autoStallTime = autoStallTime;
-  s.dissolving = dissolving;
-  s.rng = rng;
   // The figures gathered so far go with the level: it counts once, at its real end, whole.
-  if (tally.open && tally.level == level) s.tally = savedTally(tally);
+  if (tally.open && tally.level == level) s.tally = static_cast<const store::SavedTally&>(tally);
   return s;
 }
 
 void Game::installSavedLevel(const store::SavedLevel& s) {
-  level = s.level;
-  board.resize(s.rows, s.cols);
-  board.clear();
-  board.moves = s.moves;
-  board.resolvedPairs = s.resolvedPairs;
-  board.totalPairs = s.totalPairs;
-  board.score = s.score;
-  board.multiplier = s.multiplier;
-  board.assisted = s.assisted;
-  board.activeStoneId = s.activeStoneId;
-  board.lastFactor = s.lastFactor;
-  for (const mi::Stone& st : s.stones) board.addStone(st);
-  for (const mi::Stone& st : s.stack) board.addToStack(st);
-  for (const mi::Obstacle& o : s.obstacles) board.addObstacle(o);
-  board.history = s.history;
+  static_cast<store::LevelState&>(*this) = s;
+  store::restoreBoard(s, &board);
 
   // What only the drawing or the hand had is gone; the board stands as it was left.
   particles.items.clear();
@@ -136,23 +68,6 @@ void Game::installSavedLevel(const store::SavedLevel& s) {
   attract = false;
   idleTime = 0;
   lostByTime = false;
-
-  timeLeft = s.timeLeft;
-  timeTotal = s.timeTotal;
-  lastTickSecond = s.lastTickSecond;
-  dynamiteTimer = s.dynamiteTimer;
-  undoGrace = s.undoGrace;
-  hintIdA = s.hintIdA;
-  hintIdB = s.hintIdB;
-  hintTime = s.hintTime;
-  movePending = s.movePending;
-  waterAiming = s.waterAiming;
-  autoActive = s.autoActive;
-  autoPaid = s.autoPaid;
-  autoTimer = s.autoTimer;
-  autoStallTime = s.autoStallTime;
-  dissolving = s.dissolving;
-  rng = s.rng;
   tally = restoredTally(s.tally, s.level);
   // The loss an undo could take back belonged to another level.
   tallyBeforeEnd.open = false;

@@ -4,13 +4,12 @@
 #include <string>
 
 #include "ui/ctx.h"
-#include "ui/background.h"
+#include "screens/page.h"
 #include "game/game.h"
 #include "i18n/i18n.h"
 #include "screens/screens.h"
 #include "ui/draw.h"
 #include "ui/focus.h"
-#include "ui/gpu.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
 
@@ -87,12 +86,7 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
   ctx.animating = true;  // the titles sway for as long as the screen shows
   prepareLevelStart(game, game.level, W, H);
 
-  const ui::Veil veil{0x1e2a45, 0.73};
-  const ui::Veil folded = game.backdrop.foldable(u, veil);
-  ui::gpuQuad(W / 2, H / 2, W, H, 0,
-              ui::veiledColour(theme::kBackgrounds[theme::backgroundRow(game.level)], folded), 1);
-  game.backdrop.draw(u, folded);
-  if (folded.alpha == 0) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
+  drawLevelEndBackground(game, ctx, false);
 
   const std::string title1 = i18n::tr("gameover.title1"), title2 = i18n::tr("gameover.title2");
   const double T = titleSize(cr, title1, title2, std::fmin(0.13 * H, 26 * u), 0.11 * H, u);

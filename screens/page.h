@@ -1,28 +1,29 @@
-// The backdrop shared by the full-page screens: navy fill, drifting stones, and the dark veil.
+// The veiled backdrops over the drifting stones: the full pages' and the end of a level's.
 #pragma once
 
-#include "ui/ctx.h"
-#include "ui/background.h"
 #include "game/game.h"
-#include "ui/gpu.h"
+#include "ui/background.h"
+#include "ui/ctx.h"
+#include "ui/stones.h"
 #include "ui/widgets.h"
 
 namespace screens {
 
+inline constexpr ui::Veil kPageVeil{0x1a1a2e, 0.87};
+
 // ownBackground is false when the menu's demonstration lays a page over its own picture: then only
-// the veil is drawn, so the menu shows through dimmed. Over its own backdrop the veil is folded
-// into the fill and the stones instead.
+// the veil is drawn, so the menu shows through dimmed.
 inline void drawPageBackground(ui::Game& game, ui::Ctx& ctx, bool ownBackground = true) {
-  if (ownBackground) {
-    const ui::Veil veil{0x1a1a2e, 0.87};
-    const ui::Veil folded = game.backdrop.foldable(ui::unitOf(ctx), veil);
-    ui::gpuQuad(0.5 * ctx.width, 0.5 * ctx.height, ctx.width, ctx.height, 0,
-                ui::veiledColour(0x2a3f6b, folded), 1);
-    game.backdrop.draw(ui::unitOf(ctx), folded);
-    if (folded.alpha == 0) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
-  } else {
-    ui::dimBackground(ctx, 0x1a1a2e, 0.87);
-  }
+  if (ownBackground)
+    ui::drawVeiledBackdrop(ctx, game.backdrop, 0x2a3f6b, kPageVeil);
+  else
+    ui::dimBackground(ctx, kPageVeil.colour, kPageVeil.alpha);
+}
+
+// Won and game over veil the level's own ground; won sets its fireworks off beneath the veil.
+inline void drawLevelEndBackground(ui::Game& game, ui::Ctx& ctx, bool fireworks) {
+  ui::drawVeiledBackdrop(ctx, game.backdrop, theme::kBackgrounds[theme::backgroundRow(game.level)],
+                         {0x1e2a45, 0.73}, fireworks ? &game.fireworks : nullptr);
 }
 
 }  // namespace screens

@@ -7,11 +7,10 @@
 #include <string>
 
 #include "ui/ctx.h"
-#include "app/version.h"
+#include "version.h"
 #include "game/game.h"
 #include "i18n/i18n.h"
 #include "screens/screens.h"
-#include "store/storage.h"
 #include "ui/draw.h"
 #include "ui/focus.h"
 #include "ui/gpu.h"
@@ -22,7 +21,7 @@ namespace screens {
 
 namespace {
 
-const char* const kTitle = app::kName;
+const char* const kTitle = mirelto::kName;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -152,7 +151,7 @@ void drawRollingStone(ui::Ctx& ctx, const MenuLayout& m, double t) {
 
 const std::string& versionLine() {
   static const std::string line =
-      std::string("v") + app::kVersion + " build " + std::to_string(app::kBuild);
+      std::string("v") + mirelto::kVersion + " build " + std::to_string(mirelto::kBuild);
   return line;
 }
 
@@ -363,7 +362,7 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
   if (ui::button(ctx, m.newGame, i18n::tr("menu.newGame"),
                  menuStyle(0x2e7d32, 0x4caf50, 6, ui::wobble(t, 0, 3, 3)))) {
     // Points of an abandoned game stay on the board on purpose: a new game does not reset them.
-    if (store::loadMaxLevel() > 9) {
+    if (game.highestLevel() > 9) {
       game.screen = ui::Game::Trophies;  // the player picks a checkpoint there
     } else {
       game.startGame(1);

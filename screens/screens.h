@@ -8,6 +8,10 @@ struct Ctx;
 
 namespace screens {
 
+// The screen the controller shows now, drawn and handling this frame's input: the part of a frame
+// between the controller's update and its finishFrame.
+void draw(ui::Game& game, ui::Ctx& ctx);
+
 void drawReady(ui::Game& game, ui::Ctx& ctx);
 void drawPlaying(ui::Game& game, ui::Ctx& ctx);
 void drawPlayingHud(ui::Game& game, ui::Ctx& ctx);

@@ -4,14 +4,11 @@
 #include <string>
 
 #include "ui/ctx.h"
-#include "ui/background.h"
-#include "audio/audio.h"
+#include "screens/page.h"
 #include "game/game.h"
 #include "i18n/i18n.h"
 #include "screens/screens.h"
-#include "store/storage.h"
 #include "ui/draw.h"
-#include "ui/gpu.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
 
@@ -26,13 +23,7 @@ void drawWon(ui::Game& game, ui::Ctx& ctx) {
   ctx.animating = true;  // the titles sway for as long as the screen shows
   prepareLevelStart(game, game.level + 1, W, H);
 
-  const ui::Veil veil{0x1e2a45, 0.73};
-  const ui::Veil folded = game.backdrop.foldable(u, veil);
-  ui::gpuQuad(W / 2, H / 2, W, H, 0,
-              ui::veiledColour(theme::kBackgrounds[theme::backgroundRow(game.level)], folded), 1);
-  game.backdrop.draw(u, folded);
-  game.fireworks.draw(folded);
-  if (folded.alpha == 0) ui::dimBackdrop(ctx, veil.colour, veil.alpha);
+  drawLevelEndBackground(game, ctx, true);
 
   const double T = std::fmin(0.075 * H, 10 * u);
   ui::shadowText(cr, 0.5 * W, 0.14 * H + 6 * std::sin(2.5 * t),
@@ -73,9 +64,7 @@ void drawWon(ui::Game& game, ui::Ctx& ctx) {
   next.fontSize = 5.5;
   next.angle = ui::wobble(t, 0, 2.5, 2.5);
   if (ui::button(ctx, {x, y1, bw, bh}, i18n::tr("won.nextLevel"), next)) {
-    audio::play(audio::Sfx::NextLevel);
-    store::saveMaxLevel(game.level + 1);
-    game.startLevel(game.level + 1);  // keeps the points
+    game.nextLevel();
     return;
   }
 

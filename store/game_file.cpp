@@ -3,10 +3,12 @@
 // Index:
 //   [SECTION] Writing values
 //   [SECTION] Reading values: one reader that keeps the first fault
+//   [SECTION] Members as tables
 //   [SECTION] Stones, obstacles, snapshots
 //   [SECTION] Board rules
 //   [SECTION] The level's figures for the statistics
 //   [SECTION] The document
+//   [SECTION] The board's part of the record
 //   [SECTION] The file: loading, and saving through a writing thread
 #include "store/game_file.h"
 
@@ -40,6 +42,7 @@ constexpr int kMaxGridSide = 4096;
 constexpr long long kMaxGridCells = 1 << 20;
 constexpr int kMaxId = 1 << 24;
 constexpr int kMaxCount = 1000000000;
+constexpr int kMaxMultiplier = 1000000;
 
 // [SECTION] Writing values
 
@@ -121,22 +124,184 @@ class Reader {
   std::string why_;
 };
 
+// [SECTION] Members as tables
+
+// A member of a record as the file holds it: its key, its place in the record and the range it
+// lies in on its own. A range that depends on another member is checkLevel's.
+template <class Record>
+struct Count {
+  const char* key;
+  int Record::*field;
+  int lo, hi;
+};
+template <class Record>
+struct Real {
+  const char* key;
+  double Record::*field;
+  double lo, hi;
+};
+template <class Record>
+struct Flag {
+  const char* key;
+  bool Record::*field;
+};
+
+// A Sparse member is written only when it is not at rest (zero, false), and a missing one is at
+// rest. Counts are always written.
+enum class Presence { Always, Sparse };
+
+template <class R, class M>
+void put(doc::Value& o, const R& rec, const Count<M>& m, Presence) {
+  o.members[m.key] = number(rec.*m.field);
+}
+template <class R, class M>
+void put(doc::Value& o, const R& rec, const Real<M>& m, Presence p) {
+  if (p == Presence::Always) o.members[m.key] = number(rec.*m.field);
+  else putIf(o, m.key, rec.*m.field);
+}
+template <class R, class M>
+void put(doc::Value& o, const R& rec, const Flag<M>& m, Presence p) {
+  if (p == Presence::Always) o.members[m.key] = boolean(rec.*m.field);
+  else putIf(o, m.key, rec.*m.field);
+}
+
+template <class R, class M>
+void get(Reader& r, const doc::Value& o, R& rec, const Count<M>& m, Presence) {
+  rec.*m.field = r.integer(o, m.key, m.lo, m.hi);
+}
+template <class R, class M>
+void get(Reader& r, const doc::Value& o, R& rec, const Real<M>& m, Presence p) {
+  rec.*m.field = r.real(o, m.key, m.lo, m.hi, p == Presence::Sparse);
+}
+template <class R, class M>
+void get(Reader& r, const doc::Value& o, R& rec, const Flag<M>& m, Presence p) {
+  rec.*m.field = r.flag(o, m.key, p == Presence::Sparse);
+}
+
+// A member that the board holds too, under its own name there.
+template <class Member, class T>
+struct OnBoard {
+  Member member;
+  T mi::Board::*board;
+};
+template <class R, class Member, class T>
+void put(doc::Value& o, const R& rec, const OnBoard<Member, T>& m, Presence p) {
+  put(o, rec, m.member, p);
+}
+template <class R, class Member, class T>
+void get(Reader& r, const doc::Value& o, R& rec, const OnBoard<Member, T>& m, Presence p) {
+  get(r, o, rec, m.member, p);
+}
+
+template <class R, class Table>
+void putAll(doc::Value& o, const R& rec, const Table& table, Presence p = Presence::Always) {
+  for (const auto& m : table) put(o, rec, m, p);
+}
+template <class R, class Table>
+void getAll(Reader& r, const doc::Value& o, R& rec, const Table& table, Presence p = Presence::Always) {
+  for (const auto& m : table) get(r, o, rec, m, p);
+}
+
+// The board's counters, in the record and on the board. The grid's sides lead: a restore resizes
+// the board to them first, and copying them afterwards gives the same numbers.
+constexpr OnBoard<Count<SavedLevel>, int> kBoardCounts[] = {
+    {{"rows", &SavedLevel::rows, 1, kMaxGridSide}, &mi::Board::rows},
+    {{"cols", &SavedLevel::cols, 1, kMaxGridSide}, &mi::Board::cols},
+    {{"moves", &SavedLevel::moves, 0, kMaxCount}, &mi::Board::moves},
+    {{"resolvedPairs", &SavedLevel::resolvedPairs, 0, kMaxCount}, &mi::Board::resolvedPairs},
+    {{"totalPairs", &SavedLevel::totalPairs, 0, kMaxCount}, &mi::Board::totalPairs},
+    // Bounded far below INT_MAX, so that the points of a match or a joker cannot overflow them.
+    {{"score", &SavedLevel::score, 0, kMaxCount}, &mi::Board::score},
+    {{"multiplier", &SavedLevel::multiplier, 1, kMaxMultiplier}, &mi::Board::multiplier},
+    {{"activeStoneId", &SavedLevel::activeStoneId, -1, kMaxId}, &mi::Board::activeStoneId},
+    {{"lastFactor", &SavedLevel::lastFactor, 1, 10000000}, &mi::Board::lastFactor},
+};
+constexpr OnBoard<Flag<SavedLevel>, bool> kBoardFlags[] = {
+    {{"assisted", &SavedLevel::assisted}, &mi::Board::assisted},
+};
+
+// What an undo puts back besides the stones, bounded as the board's own counters are.
+constexpr Count<mi::Board::Snapshot> kSnapshotCounts[] = {
+    {"moves", &mi::Board::Snapshot::moves, 0, kMaxCount},
+    {"resolvedPairs", &mi::Board::Snapshot::resolvedPairs, 0, kMaxCount},
+    {"score", &mi::Board::Snapshot::score, 0, kMaxCount},
+    {"multiplier", &mi::Board::Snapshot::multiplier, 1, kMaxMultiplier},
+};
+
+// A board stone's motion, written sparsely. A timer that a frame's time counted down may stand a
+// little below zero, which means run out. Each at most a little above what play sets (1 s for a
+// joker's exit, 0.15 s for a turn, 1 for a fall): the clock waits for moving stones, and a timer
+// of hours would stop the level.
+constexpr Real<mi::Stone> kStoneTimers[] = {
+    {"vanishTime", &mi::Stone::vanishTime, -1, 2},   {"rotateTime", &mi::Stone::rotateTime, -1, 1},
+    {"dropTime", &mi::Stone::dropTime, -1, 1},       {"dropDelay", &mi::Stone::dropDelay, -1, 1e4},
+    {"flyFromX", &mi::Stone::flyFromX, -1e9, 1e9},   {"flyFromY", &mi::Stone::flyFromY, -1e9, 1e9},
+    {"denyTime", &mi::Stone::denyTime, -1, 1},
+};
+
+// The controller's level state; its list of vanishing stones and its engine are written apart.
+constexpr Count<LevelState> kStateCounts[] = {
+    {"level", &LevelState::level, 1, 10000},
+    {"lastTickSecond", &LevelState::lastTickSecond, -1, 10000000},
+    {"hintIdA", &LevelState::hintIdA, -1, kMaxId},
+    {"hintIdB", &LevelState::hintIdB, -1, kMaxId},
+};
+constexpr Real<LevelState> kStateTimes[] = {
+    {"timeTotal", &LevelState::timeTotal, 0, 1e7},
+    {"timeLeft", &LevelState::timeLeft, 0, 1e7},
+    {"dynamiteTimer", &LevelState::dynamiteTimer, -1, 1e4},
+    {"undoGrace", &LevelState::undoGrace, -1, 10},
+    {"hintTime", &LevelState::hintTime, -1, 10},
+    {"autoTimer", &LevelState::autoTimer, -1, 10},
+    {"autoStallTime", &LevelState::autoStallTime, 0, 1e6},
+};
+constexpr Flag<LevelState> kStateFlags[] = {
+    {"movePending", &LevelState::movePending},
+    {"waterAiming", &LevelState::waterAiming},
+    {"autoActive", &LevelState::autoActive},
+    {"autoPaid", &LevelState::autoPaid},
+};
+
 // [SECTION] Stones, obstacles, snapshots
 
-// What a snapshot keeps of a stone and what the board stone adds; one list for both directions.
+// What a snapshot keeps of a stone and of an obstacle, as tables over either kind: the board's own
+// adds its timers. A stone's shape and pips are written apart. Flags and the fuse are mostly at
+// rest and written sparsely.
+template <class S>
+constexpr Count<S> kKeptStoneCounts[] = {
+    {"id", &S::id, 0, kMaxId},
+    {"row", &S::row, 0, kMaxGridSide - 1},
+    {"col", &S::col, 0, kMaxGridSide - 1},
+    {"rotation", &S::rotation, 0, 3},
+};
+template <class S>
+constexpr Flag<S> kKeptStoneFlags[] = {{"dynamite", &S::dynamite}, {"fixed", &S::fixed}, {"joker", &S::joker}};
+template <class S>
+constexpr Real<S> kKeptFuse[] = {{"fuseTotal", &S::fuseTotal, 0, 1e4}, {"fuseLeft", &S::fuseLeft, 0, 1e4}};
+
+template <class O>
+constexpr Count<O> kKeptObstacleCounts[] = {
+    {"id", &O::id, 0, kMaxId},
+    {"row", &O::row, 0, kMaxGridSide - 1},
+    {"col", &O::col, 0, kMaxGridSide - 1},
+    {"multiplierDelta", &O::multiplierDelta, -1000, 1000},
+};
+template <class O>
+constexpr Flag<O> kKeptObstacleFlags[] = {{"diamond", &O::diamond}};
+// A board obstacle's hit and its vanishing after it, sparse.
+constexpr Flag<mi::Obstacle> kObstacleFlags[] = {{"hit", &mi::Obstacle::hit}};
+constexpr Real<mi::Obstacle> kObstacleMotion[] = {
+    {"vanishTime", &mi::Obstacle::vanishTime, -1, 1},
+    {"angle", &mi::Obstacle::angle, -1e12, 1e12},
+};
+
 template <class StoneLike>
 void encodeKept(doc::Value& o, const StoneLike& s) {
-  o.members["id"] = number(s.id);
+  putAll(o, s, kKeptStoneCounts<StoneLike>);
   o.members["shape"] = number(static_cast<int>(s.shape));
   o.members["pips"] = intList(s.pips);
-  o.members["row"] = number(s.row);
-  o.members["col"] = number(s.col);
-  o.members["rotation"] = number(s.rotation);
-  putIf(o, "dynamite", s.dynamite);
-  putIf(o, "fuseLeft", s.fuseLeft);
-  putIf(o, "fuseTotal", s.fuseTotal);
-  putIf(o, "fixed", s.fixed);
-  putIf(o, "joker", s.joker);
+  putAll(o, s, kKeptStoneFlags<StoneLike>, Presence::Sparse);
+  putAll(o, s, kKeptFuse<StoneLike>, Presence::Sparse);
 }
 
 template <class StoneLike>
@@ -145,12 +310,10 @@ void decodeKept(Reader& r, const doc::Value& o, StoneLike& s) {
     r.fail("ein Stein ist kein Objekt");
     return;
   }
-  s.id = r.integer(o, "id", 0, kMaxId);
+  getAll(r, o, s, kKeptStoneCounts<StoneLike>);
   s.shape = static_cast<mi::Shape>(r.integer(o, "shape", mi::Domino, mi::T));
+  // How many its shape takes is checkStone's.
   const doc::Value& pips = r.list(o, "pips", 4);
-  const size_t cells = mi::baseCells(s.shape).size();
-  if (pips.kind == doc::Value::Array && (pips.items.empty() || pips.items.size() > cells))
-    r.fail("ein Stein hat nicht so viele Augenzahlen wie Felder");
   s.pips.clear();
   for (const doc::Value& p : pips.items) {
     // -1 is what never matches; more than six pips no face can show.
@@ -160,26 +323,14 @@ void decodeKept(Reader& r, const doc::Value& o, StoneLike& s) {
     }
     s.pips.push_back(static_cast<int>(p.number));
   }
-  s.row = r.integer(o, "row", 0, kMaxGridSide - 1);
-  s.col = r.integer(o, "col", 0, kMaxGridSide - 1);
-  s.rotation = r.integer(o, "rotation", 0, 3);
-  s.dynamite = r.flag(o, "dynamite", true);
-  s.fuseTotal = r.real(o, "fuseTotal", 0, 1e4, true);
-  s.fuseLeft = r.real(o, "fuseLeft", 0, s.fuseTotal, true);
-  s.fixed = r.flag(o, "fixed", true);
-  s.joker = r.flag(o, "joker", true);
+  getAll(r, o, s, kKeptStoneFlags<StoneLike>, Presence::Sparse);
+  getAll(r, o, s, kKeptFuse<StoneLike>, Presence::Sparse);
 }
 
 doc::Value encodeStone(const mi::Stone& s) {
   doc::Value o = object();
   encodeKept(o, s);
-  putIf(o, "vanishTime", s.vanishTime);
-  putIf(o, "rotateTime", s.rotateTime);
-  putIf(o, "dropTime", s.dropTime);
-  putIf(o, "dropDelay", s.dropDelay);
-  putIf(o, "flyFromX", s.flyFromX);
-  putIf(o, "flyFromY", s.flyFromY);
-  putIf(o, "denyTime", s.denyTime);
+  putAll(o, s, kStoneTimers, Presence::Sparse);
   return o;
 }
 
@@ -188,26 +339,15 @@ mi::Stone decodeStone(Reader& r, const doc::Value& o, bool inStack) {
   decodeKept(r, o, s);
   if (!r.ok()) return s;
   s.inStack = inStack;
-  // A timer that a frame's time counted down may stand a little below zero, which means run out.
-  // Each at most a little above what play sets (1 s for a joker's exit, 0.15 s for a turn, 1 for
-  // a fall): the clock waits for moving stones, and a timer of hours would stop the level.
-  s.vanishTime = r.real(o, "vanishTime", -1, 2, true);
-  s.rotateTime = r.real(o, "rotateTime", -1, 1, true);
-  s.dropTime = r.real(o, "dropTime", -1, 1, true);
-  s.dropDelay = r.real(o, "dropDelay", -1, 1e4, true);
-  s.flyFromX = r.real(o, "flyFromX", -1e9, 1e9, true);
-  s.flyFromY = r.real(o, "flyFromY", -1e9, 1e9, true);
-  s.denyTime = r.real(o, "denyTime", -1, 1, true);
+  getAll(r, o, s, kStoneTimers, Presence::Sparse);
   return s;
 }
 
-doc::Value encodeObstacle(int id, int row, int col, int delta, bool diamond) {
+template <class ObstacleLike>
+doc::Value encodeObstacleKept(const ObstacleLike& ob) {
   doc::Value o = object();
-  o.members["id"] = number(id);
-  o.members["row"] = number(row);
-  o.members["col"] = number(col);
-  o.members["multiplierDelta"] = number(delta);
-  putIf(o, "diamond", diamond);
+  putAll(o, ob, kKeptObstacleCounts<ObstacleLike>);
+  putAll(o, ob, kKeptObstacleFlags<ObstacleLike>, Presence::Sparse);
   return o;
 }
 
@@ -217,11 +357,8 @@ void decodeObstacleKept(Reader& r, const doc::Value& o, ObstacleLike& ob) {
     r.fail("ein Hindernis ist kein Objekt");
     return;
   }
-  ob.id = r.integer(o, "id", 0, kMaxId);
-  ob.row = r.integer(o, "row", 0, kMaxGridSide - 1);
-  ob.col = r.integer(o, "col", 0, kMaxGridSide - 1);
-  ob.multiplierDelta = r.integer(o, "multiplierDelta", -1000, 1000);
-  ob.diamond = r.flag(o, "diamond", true);
+  getAll(r, o, ob, kKeptObstacleCounts<ObstacleLike>);
+  getAll(r, o, ob, kKeptObstacleFlags<ObstacleLike>, Presence::Sparse);
 }
 
 doc::Value encodeSnapshot(const mi::Board::Snapshot& snap) {
@@ -239,14 +376,11 @@ doc::Value encodeSnapshot(const mi::Board::Snapshot& snap) {
     stack.items.push_back(std::move(st));
   }
   for (const mi::Board::ObstacleState& ob : snap.obstacles)
-    obstacles.items.push_back(encodeObstacle(ob.id, ob.row, ob.col, ob.multiplierDelta, ob.diamond));
+    obstacles.items.push_back(encodeObstacleKept(ob));
   o.members["stones"] = std::move(stones);
   o.members["stack"] = std::move(stack);
   o.members["obstacles"] = std::move(obstacles);
-  o.members["moves"] = number(snap.moves);
-  o.members["resolvedPairs"] = number(snap.resolvedPairs);
-  o.members["score"] = number(snap.score);
-  o.members["multiplier"] = number(snap.multiplier);
+  putAll(o, snap, kSnapshotCounts);
   return o;
 }
 
@@ -319,18 +453,8 @@ bool hasStone(const SavedLevel& l, int id) {
 // [SECTION] The document
 
 void decodeBoard(Reader& r, const doc::Value& b, SavedLevel& l) {
-  l.rows = r.integer(b, "rows", 1, kMaxGridSide);
-  l.cols = r.integer(b, "cols", 1, kMaxGridSide);
-  if (r.ok() && static_cast<long long>(l.rows) * l.cols > kMaxGridCells) r.fail("das Brett ist zu gross");
-  l.moves = r.integer(b, "moves", 0, kMaxCount);
-  l.resolvedPairs = r.integer(b, "resolvedPairs", 0, kMaxCount);
-  l.totalPairs = r.integer(b, "totalPairs", 0, kMaxCount);
-  // Bounded far below INT_MAX, so that the points of a match or a joker cannot overflow them.
-  l.score = r.integer(b, "score", 0, kMaxCount);
-  l.multiplier = r.integer(b, "multiplier", 1, 1000000);
-  l.assisted = r.flag(b, "assisted");
-  l.activeStoneId = r.integer(b, "activeStoneId", -1, kMaxId);
-  l.lastFactor = r.integer(b, "lastFactor", 1, 10000000);
+  getAll(r, b, l, kBoardCounts);
+  getAll(r, b, l, kBoardFlags);
 
   const doc::Value& stones = r.list(b, "stones", kMaxSavedStones);
   const doc::Value& stack = r.list(b, "stack", kMaxSavedStones);
@@ -348,9 +472,8 @@ void decodeBoard(Reader& r, const doc::Value& b, SavedLevel& l) {
     if (!r.ok()) return;
     mi::Obstacle ob;
     decodeObstacleKept(r, o, ob);
-    ob.hit = r.flag(o, "hit", true);
-    ob.vanishTime = r.real(o, "vanishTime", -1, 1, true);
-    ob.angle = r.real(o, "angle", -1e12, 1e12, true);
+    getAll(r, o, ob, kObstacleFlags, Presence::Sparse);
+    getAll(r, o, ob, kObstacleMotion, Presence::Sparse);
     l.obstacles.push_back(ob);
   }
 }
@@ -387,16 +510,32 @@ void decodeHistory(Reader& r, const doc::Value& list, SavedLevel& l) {
       decodeObstacleKept(r, ob, os);
       snap.obstacles.push_back(os);
     }
-    snap.moves = r.integer(o, "moves", 0, kMaxCount);
-    snap.resolvedPairs = r.integer(o, "resolvedPairs", 0, kMaxCount);
-    snap.score = r.integer(o, "score", 0, kMaxCount);
-    snap.multiplier = r.integer(o, "multiplier", 1, 1000000);
+    getAll(r, o, snap, kSnapshotCounts);
     l.history.push_back(std::move(snap));
   }
 }
 
+// What ties a stone's members together: no more pips than its shape has cells, and a fuse that
+// has no more left than it had in all.
+template <class StoneLike>
+void checkStone(Reader& r, const StoneLike& s) {
+  if (s.pips.empty() || s.pips.size() > mi::baseCells(s.shape).size())
+    r.fail("ein Stein hat nicht so viele Augenzahlen wie Felder");
+  if (s.fuseLeft > s.fuseTotal) r.fail("fuseLeft liegt ueber fuseTotal");
+}
+
 // The rules that tie the members together, once each member is sound on its own.
 void checkLevel(Reader& r, const SavedLevel& l) {
+  if (!r.ok()) return;
+  if (static_cast<long long>(l.rows) * l.cols > kMaxGridCells) r.fail("das Brett ist zu gross");
+  if (l.timeLeft > l.timeTotal) r.fail("timeLeft liegt ueber timeTotal");
+  // Each stone before the layouts, which take its cells from its shape and pips.
+  for (const mi::Stone& s : l.stones) checkStone(r, s);
+  for (const mi::Stone& s : l.stack) checkStone(r, s);
+  for (const mi::Board::Snapshot& snap : l.history) {
+    for (const mi::Board::StoneState& s : snap.stones) checkStone(r, s);
+    for (const mi::Board::StoneState& s : snap.stack) checkStone(r, s);
+  }
   if (!r.ok()) return;
   std::vector<unsigned char> used;
   {
@@ -444,27 +583,33 @@ void checkLevel(Reader& r, const SavedLevel& l) {
 
 // Held far below INT_MAX, like the board's counters: the level goes on adding to them after its
 // return, and the statistics add them to totals of their own.
-struct TallyCount {
-  const char* name;
-  int SavedTally::*field;
+constexpr Count<SavedTally> kTallyCounts[] = {
+    {"pointsWon", &SavedTally::pointsWon, 0, kMaxCount},
+    {"longestChain", &SavedTally::longestChain, 0, kMaxCount},
+    {"jokersUsed", &SavedTally::jokersUsed, 0, kMaxCount},
+    {"diamondsSetOff", &SavedTally::diamondsSetOff, 0, kMaxCount},
+    {"fusesPutOut", &SavedTally::fusesPutOut, 0, kMaxCount},
+    {"stonesExploded", &SavedTally::stonesExploded, 0, kMaxCount},
 };
-constexpr TallyCount kTallyCounts[] = {
-    {"pointsWon", &SavedTally::pointsWon},           {"longestChain", &SavedTally::longestChain},
-    {"jokersUsed", &SavedTally::jokersUsed},         {"diamondsSetOff", &SavedTally::diamondsSetOff},
-    {"fusesPutOut", &SavedTally::fusesPutOut},       {"stonesExploded", &SavedTally::stonesExploded},
+constexpr Real<SavedTally> kTallyTimes[] = {{"seconds", &SavedTally::seconds, 0, kMaxPlaySeconds}};
+constexpr Flag<SavedTally> kTallyFlags[] = {
+    {"firstOfGame", &SavedTally::firstOfGame},
+    {"freeSolver", &SavedTally::freeSolver},
+};
+constexpr Count<HelpFigures> kHelpCounts[] = {
+    {"bought", &HelpFigures::bought, 0, kMaxCount},
+    {"points", &HelpFigures::points, 0, kMaxCount},
 };
 
 doc::Value encodeTally(const SavedTally& t) {
   doc::Value o = object();
-  o.members["firstOfGame"] = boolean(t.firstOfGame);
-  o.members["freeSolver"] = boolean(t.freeSolver);
-  o.members["seconds"] = number(t.seconds);
-  for (const TallyCount& c : kTallyCounts) o.members[c.name] = number(t.*c.field);
+  putAll(o, t, kTallyFlags);
+  putAll(o, t, kTallyTimes);
+  putAll(o, t, kTallyCounts);
   doc::Value helps = object();
   for (int h = 0; h < kHelpCount; ++h) {
     doc::Value m = object();
-    m.members["bought"] = number(t.helps[h].bought);
-    m.members["points"] = number(t.helps[h].points);
+    putAll(m, t.helps[h], kHelpCounts);
     helps.members[kHelpNames[h]] = std::move(m);
   }
   o.members["helps"] = std::move(helps);
@@ -476,16 +621,14 @@ doc::Value encodeTally(const SavedTally& t) {
 SavedTally decodeTally(Reader& r, const doc::Value& o) {
   SavedTally t;
   if (o.kind != doc::Value::Object) return t;
-  t.firstOfGame = r.flag(o, "firstOfGame");
-  t.freeSolver = r.flag(o, "freeSolver");
-  t.seconds = r.real(o, "seconds", 0, kMaxPlaySeconds);
-  for (const TallyCount& c : kTallyCounts) t.*c.field = r.integer(o, c.name, 0, kMaxCount);
+  getAll(r, o, t, kTallyFlags);
+  getAll(r, o, t, kTallyTimes);
+  getAll(r, o, t, kTallyCounts);
   const doc::Value& helps = r.member(o, "helps");
   for (int h = 0; h < kHelpCount && r.ok(); ++h) {
     const doc::Value& m = r.member(helps, kHelpNames[h]);
     if (!r.ok()) break;
-    t.helps[h].bought = r.integer(m, "bought", 0, kMaxCount);
-    t.helps[h].points = r.integer(m, "points", 0, kMaxCount);
+    getAll(r, m, t.helps[h], kHelpCounts);
   }
   return t;
 }
@@ -495,29 +638,19 @@ SavedTally decodeTally(Reader& r, const doc::Value& o) {
 doc::Value encodeLevel(const SavedLevel& l) {
   doc::Value v = object();
   v.members["version"] = number(kGameFileVersion);
-  v.members["level"] = number(l.level);
 
   doc::Value b = object();
-  b.members["rows"] = number(l.rows);
-  b.members["cols"] = number(l.cols);
-  b.members["moves"] = number(l.moves);
-  b.members["resolvedPairs"] = number(l.resolvedPairs);
-  b.members["totalPairs"] = number(l.totalPairs);
-  b.members["score"] = number(l.score);
-  b.members["multiplier"] = number(l.multiplier);
-  b.members["assisted"] = boolean(l.assisted);
-  b.members["activeStoneId"] = number(l.activeStoneId);
-  b.members["lastFactor"] = number(l.lastFactor);
+  putAll(b, l, kBoardCounts);
+  putAll(b, l, kBoardFlags);
   doc::Value stones = array(), stack = array(), obstacles = array();
   stones.items.reserve(l.stones.size());
   for (const mi::Stone& s : l.stones) stones.items.push_back(encodeStone(s));
   stack.items.reserve(l.stack.size());
   for (const mi::Stone& s : l.stack) stack.items.push_back(encodeStone(s));
   for (const mi::Obstacle& o : l.obstacles) {
-    doc::Value ob = encodeObstacle(o.id, o.row, o.col, o.multiplierDelta, o.diamond);
-    putIf(ob, "hit", o.hit);
-    putIf(ob, "vanishTime", o.vanishTime);
-    putIf(ob, "angle", o.angle);
+    doc::Value ob = encodeObstacleKept(o);
+    putAll(ob, o, kObstacleFlags, Presence::Sparse);
+    putAll(ob, o, kObstacleMotion, Presence::Sparse);
     obstacles.items.push_back(std::move(ob));
   }
   b.members["stones"] = std::move(stones);
@@ -537,20 +670,9 @@ doc::Value encodeLevel(const SavedLevel& l) {
   for (size_t i = l.history.size() - keep; i < l.history.size(); ++i) history.items.push_back(encodeSnapshot(l.history[i]));
   v.members["history"] = std::move(history);
 
-  v.members["timeLeft"] = number(l.timeLeft);
-  v.members["timeTotal"] = number(l.timeTotal);
-  v.members["lastTickSecond"] = number(l.lastTickSecond);
-  v.members["dynamiteTimer"] = number(l.dynamiteTimer);
-  v.members["undoGrace"] = number(l.undoGrace);
-  v.members["hintIdA"] = number(l.hintIdA);
-  v.members["hintIdB"] = number(l.hintIdB);
-  v.members["hintTime"] = number(l.hintTime);
-  v.members["movePending"] = boolean(l.movePending);
-  v.members["waterAiming"] = boolean(l.waterAiming);
-  v.members["autoActive"] = boolean(l.autoActive);
-  v.members["autoPaid"] = boolean(l.autoPaid);
-  v.members["autoTimer"] = number(l.autoTimer);
-  v.members["autoStallTime"] = number(l.autoStallTime);
+  putAll(v, l, kStateCounts);
+  putAll(v, l, kStateTimes);
+  putAll(v, l, kStateFlags);
   v.members["dissolving"] = intList(l.dissolving);
   if (l.tally) v.members["tally"] = encodeTally(*l.tally);
 
@@ -568,24 +690,11 @@ bool decodeLevel(const doc::Value& v, SavedLevel* out, std::string* why) {
   SavedLevel l;
   if (v.kind != doc::Value::Object) r.fail("kein Objekt");
   if (r.ok() && r.integer(v, "version", INT_MIN, INT_MAX) != kGameFileVersion) r.fail("unbekannte Version");
-  l.level = r.integer(v, "level", 1, 10000);
+  if (r.ok()) getAll(r, v, l, kStateCounts);
   if (r.ok()) decodeBoard(r, r.member(v, "board"), l);
   if (r.ok()) decodeHistory(r, r.list(v, "history", mi::Board::kHistoryLimit), l);
-
-  l.timeTotal = r.real(v, "timeTotal", 0, 1e7);
-  l.timeLeft = r.real(v, "timeLeft", 0, l.timeTotal);
-  l.lastTickSecond = r.integer(v, "lastTickSecond", -1, 10000000);
-  l.dynamiteTimer = r.real(v, "dynamiteTimer", -1, 1e4);
-  l.undoGrace = r.real(v, "undoGrace", -1, 10);
-  l.hintIdA = r.integer(v, "hintIdA", -1, kMaxId);
-  l.hintIdB = r.integer(v, "hintIdB", -1, kMaxId);
-  l.hintTime = r.real(v, "hintTime", -1, 10);
-  l.movePending = r.flag(v, "movePending");
-  l.waterAiming = r.flag(v, "waterAiming");
-  l.autoActive = r.flag(v, "autoActive");
-  l.autoPaid = r.flag(v, "autoPaid");
-  l.autoTimer = r.real(v, "autoTimer", -1, 10);
-  l.autoStallTime = r.real(v, "autoStallTime", 0, 1e6);
+  getAll(r, v, l, kStateTimes);
+  getAll(r, v, l, kStateFlags);
   const doc::Value& dissolving = r.list(v, "dissolving", kMaxSavedStones);
   for (const doc::Value& d : dissolving.items) {
     if (d.kind != doc::Value::Number || std::floor(d.number) != d.number || d.number < 0 || d.number > kMaxId) {
@@ -612,6 +721,33 @@ bool decodeLevel(const doc::Value& v, SavedLevel* out, std::string* why) {
   }
   *out = std::move(l);
   return true;
+}
+
+// [SECTION] The board's part of the record
+
+void recordBoard(const mi::Board& board, SavedLevel* out) {
+  for (const auto& m : kBoardCounts) out->*m.member.field = board.*m.board;
+  for (const auto& m : kBoardFlags) out->*m.member.field = board.*m.board;
+  out->stones.clear();
+  out->stones.reserve(board.stones.size());
+  for (const std::unique_ptr<mi::Stone>& st : board.stones) out->stones.push_back(*st);
+  // Room for a stone in the hand that goes back on top.
+  out->stack.clear();
+  out->stack.reserve(board.stack.size() + 1);
+  for (const std::unique_ptr<mi::Stone>& st : board.stack) out->stack.push_back(*st);
+  out->obstacles = board.obstacles;
+  out->history = board.history;
+}
+
+void restoreBoard(const SavedLevel& l, mi::Board* board) {
+  board->resize(l.rows, l.cols);
+  board->clear();
+  for (const auto& m : kBoardCounts) board->*m.board = l.*m.member.field;
+  for (const auto& m : kBoardFlags) board->*m.board = l.*m.member.field;
+  for (const mi::Stone& st : l.stones) board->addStone(st);
+  for (const mi::Stone& st : l.stack) board->addToStack(st);
+  for (const mi::Obstacle& o : l.obstacles) board->addObstacle(o);
+  board->history = l.history;
 }
 
 // [SECTION] The file: loading, and saving through a writing thread

@@ -28,12 +28,30 @@ struct SavedTally {
   int stonesExploded = 0;
 };
 
-// The record of one running level: the board with its stones, stack, obstacles and undo history,
-// the controller's level state and the game's random engine. A stone held in the hand is not part
-// of it: whoever fills the record puts that stone back where it came from first.
-struct SavedLevel {
+// The controller's state of a running level beside its board, kept whole for a return. The
+// controller and the saved level each hold it as their base, so that its members read alike in both
+// (game.timeLeft, saved.timeLeft) and a save or a return copies it in one assignment. It lives
+// here, below the controller, because the store may not look up to the game.
+struct LevelState {
   int level = 1;
+  double timeLeft = 0, timeTotal = 0;
+  int lastTickSecond = -1;
+  double dynamiteTimer = 0;
+  double undoGrace = 0;  // the stuck test waits this long after an undo
+  int hintIdA = -1, hintIdB = -1;
+  double hintTime = 0;
+  bool movePending = false;  // matches are looked for once nothing animates
+  bool waterAiming = false;  // the next click on a burning stone puts it out
+  bool autoActive = false, autoPaid = false;
+  double autoTimer = 0, autoStallTime = 0;
+  std::vector<int> dissolving;  // ids whose vanish animation runs, in arrival order, no duplicates
+  std::mt19937 rng;             // all randomness of play; seed it and a run repeats exactly
+};
 
+// The record of one running level: the controller's level state, the board with its stones,
+// stack, obstacles and undo history, and the statistics' figures. A stone held in the hand is not
+// part of it: whoever fills the record puts that stone back where it came from first.
+struct SavedLevel : LevelState {
   // The board.
   int rows = 1, cols = 1;
   int moves = 0, resolvedPairs = 0, totalPairs = 0, score = 0, multiplier = 1;
@@ -45,25 +63,16 @@ struct SavedLevel {
   std::vector<mi::Obstacle> obstacles;
   std::vector<mi::Board::Snapshot> history;  // oldest first
 
-  // The controller's level state.
-  double timeLeft = 0, timeTotal = 0;
-  int lastTickSecond = -1;
-  double dynamiteTimer = 0;
-  double undoGrace = 0;
-  int hintIdA = -1, hintIdB = -1;
-  double hintTime = 0;
-  bool movePending = false;
-  bool waterAiming = false;
-  bool autoActive = false, autoPaid = false;
-  double autoTimer = 0, autoStallTime = 0;
-  std::vector<int> dissolving;
-
-  std::mt19937 rng;
-
   // Missing in a file of a game that kept no figures with the level; such a level counts from
   // its return on.
   std::optional<SavedTally> tally;
 };
+
+// The board's part of the record, both ways: taken from a board as it stands (a lifted stone as it
+// lies, see above), and laid onto a board, which is resized to the record's grid and holds nothing
+// else afterwards.
+void recordBoard(const mi::Board& board, SavedLevel* out);
+void restoreBoard(const SavedLevel& level, mi::Board* board);
 
 constexpr int kGameFileVersion = 1;
 // A level with more stones than this is not saved: no player gets near it, and the file of one

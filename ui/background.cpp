@@ -7,8 +7,10 @@
 #include <random>
 #include <string>
 
+#include "ui/fireworks.h"
 #include "ui/gpu.h"
 #include "ui/stones.h"
+#include "ui/widgets.h"
 
 namespace ui {
 
@@ -26,76 +28,7 @@ void paintBackdropStone(cairo_t* cr, void* user) {
   paintStone(cr, *look, look->cell, look->unit);
 }
 
-struct VeiledLook {
-  StoneLook look;
-  Veil veil;
-};
-
-// The stone as the plain painter paints it, then every pixel dimmed: the same picture as the plain
-// one under the veil, edge and shading included.
-void paintVeiledBackdropStone(cairo_t* cr, void* user) {
-  const auto* v = static_cast<const VeiledLook*>(user);
-  paintStone(cr, v->look, v->look.cell, v->look.unit);
-  cairo_surface_t* target = cairo_get_target(cr);
-  cairo_surface_flush(target);
-  unsigned char* data = cairo_image_surface_get_data(target);
-  if (!data) return;
-  const int stride = cairo_image_surface_get_stride(target);
-  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
-  // Most of a stone is opaque: there each channel is looked up, the table made by veiledPixel
-  // itself so that it rounds alike. That keeps the dimming to a small part of the painting.
-  uint32_t opaque[256];
-  for (uint32_t c = 0; c < 256; ++c) opaque[c] = veiledPixel(0xFF000000u | c * 0x010101u, v->veil);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = row[x];
-      if (p >> 24 == 0xFF)
-        row[x] = 0xFF000000u | (opaque[(p >> 16) & 0xFF] & 0xFF0000u) |
-                 (opaque[(p >> 8) & 0xFF] & 0xFF00u) | (opaque[p & 0xFF] & 0xFFu);
-      else if (p != 0)
-        row[x] = veiledPixel(p, v->veil);
-    }
-  }
-  cairo_surface_mark_dirty(target);
-}
-
-// A screen's dimmed pictures are a set of their own, some 35 stones: painted all in its first
-// frame they would hold it up by some 50 ms, so a few are painted a frame while the veil is still
-// laid as a quad.
-constexpr int kVeiledPaintsPerFrame = 3;
-
-bool& folding() {
-  static bool on = true;
-  return on;
-}
-
 }  // namespace
-
-int veilLevel(const Veil& veil) {
-  return static_cast<int>(std::lround(std::clamp(veil.alpha, 0.0, 1.0) * 255));
-}
-
-uint32_t veiledPixel(uint32_t pixel, const Veil& veil) {
-  const uint32_t level = static_cast<uint32_t>(veilLevel(veil));
-  if (level == 0) return pixel;
-  const uint32_t a = pixel >> 24;
-  uint32_t out = pixel & 0xFF000000u;
-  // In 1/255², so that the one rounding comes last.
-  constexpr uint32_t kOne = 255 * 255;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t c = (pixel >> shift) & 0xFF, v = (veil.colour >> shift) & 0xFF;
-    out |= ((c * (255 - level) * 255 + v * level * a + kOne / 2) / kOne) << shift;
-  }
-  return out;
-}
-
-unsigned veiledColour(unsigned colour, const Veil& veil) {
-  return veiledPixel(0xFF000000u | colour, veil) & 0xFFFFFFu;
-}
-
-void setVeilFolding(bool on) { folding() = on; }
-bool veilFolding() { return folding(); }
 
 void StoneBackdrop::init(double W, double H, double u) {
   if (!stones.empty() && W == width && H == height) return;
@@ -141,57 +74,39 @@ void StoneBackdrop::update(double dt) {
 
 namespace {
 
-// The key of a stone's picture under the veil. Dimmed pictures have keys of their own: a screen
-// without the veil still finds its plain ones.
-const std::string& pictureKey(const StoneBackdrop::BgStone& st, const Veil& veil) {
+// The key of a stone's picture, the same for every screen that shows the backdrop.
+const std::string& pictureKey(const StoneBackdrop::BgStone& st) {
   static std::string key;  // reused so a warm frame builds its keys without allocating
-  char buf[80];
-  const int level = veilLevel(veil);
-  if (level == 0)
-    std::snprintf(buf, sizeof buf, "bg|%d|%d|%.1f", st.valueA, st.valueB, st.cell);
-  else
-    std::snprintf(buf, sizeof buf, "bg|%d|%d|%.1f|%06x|%d", st.valueA, st.valueB, st.cell,
-                  veil.colour & 0xFFFFFFu, level);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "bg|%d|%d|%.1f", st.valueA, st.valueB, st.cell);
   key.assign(buf);
   return key;
 }
 
-SDL_Texture* picture(const StoneBackdrop::BgStone& st, const Veil& veil, double u) {
+SDL_Texture* picture(const StoneBackdrop::BgStone& st, double u) {
   const double s = gpuScale();
-  VeiledLook look{{&theme::kStoneThemes[0], theme::kPipPalettes[0], st.valueA, st.valueB, true,
-                   -1, st.cell, u},
-                  veil};
-  const bool plain = veilLevel(veil) == 0;
-  return gpuTexture(pictureKey(st, veil), static_cast<int>(std::lround(2 * st.cell * s)),
-                    static_cast<int>(std::lround(st.cell * s)),
-                    plain ? &paintBackdropStone : &paintVeiledBackdropStone,
-                    plain ? static_cast<void*>(&look.look) : &look);
+  StoneLook look{&theme::kStoneThemes[0], theme::kPipPalettes[0], st.valueA, st.valueB, true,
+                 -1, st.cell, u};
+  return gpuTexture(pictureKey(st), static_cast<int>(std::lround(2 * st.cell * s)),
+                    static_cast<int>(std::lround(st.cell * s)), &paintBackdropStone, &look);
 }
 
 }  // namespace
 
-Veil StoneBackdrop::foldable(double u, const Veil& veil) const {
-  if (!veilFolding()) return {};
-  const double s = gpuScale();
-  int painted = 0;
-  bool ready = true;
+void StoneBackdrop::draw(double u) const {
   for (const BgStone& st : stones) {
-    if (gpuTextureReady(pictureKey(st, veil), static_cast<int>(std::lround(2 * st.cell * s)),
-                        static_cast<int>(std::lround(st.cell * s))))
-      continue;
-    ready = false;
-    if (painted == kVeiledPaintsPerFrame) break;
-    picture(st, veil, u);
-    painted += 1;
-  }
-  return ready ? veil : Veil{};
-}
-
-void StoneBackdrop::draw(double u, const Veil& veil) const {
-  for (const BgStone& st : stones) {
-    SDL_Texture* tex = picture(st, veil, u);
+    SDL_Texture* tex = picture(st, u);
     if (tex) gpuBlitRotated(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, st.alpha);
   }
+}
+
+void drawVeiledBackdrop(const Ctx& ctx, const StoneBackdrop& backdrop, unsigned fill,
+                        const Veil& veil, const Fireworks* fireworks) {
+  const double W = ctx.width, H = ctx.height;
+  gpuQuad(W / 2, H / 2, W, H, 0, fill, 1);
+  backdrop.draw(unitOf(ctx));
+  if (fireworks) fireworks->draw();
+  gpuQuad(W / 2, H / 2, W, H, 0, veil.colour, veil.alpha);
 }
 
 }  // namespace ui

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/audio.h"
 #include "ui/gpu.h"
 
 namespace ui {
@@ -30,8 +29,9 @@ void Fireworks::stop() {
   remaining = 0;
 }
 
-void Fireworks::update(double dt, double W, double H) {
-  if (!active) return;
+int Fireworks::update(double dt, double W, double H) {
+  if (!active) return 0;
+  int bursts = 0;
   if (remaining > 0) {
     launchTimer -= dt;
     if (launchTimer <= 0) {
@@ -64,7 +64,7 @@ void Fireworks::update(double dt, double W, double H) {
     r.trail.push_back({r.x, r.y});
     r.y += r.vy * dt;
     if (r.y <= r.burstY) {
-      audio::play(audio::Sfx::Burst);
+      bursts += 1;
       for (int k = 80 + static_cast<int>(50 * frand()); k > 0; --k) {
         Spark s;
         double a = 2 * M_PI * frand();
@@ -103,25 +103,23 @@ void Fireworks::update(double dt, double W, double H) {
     ++out;
   }
   sparks.resize(out);
+  return bursts;
 }
 
-void Fireworks::draw(const Veil& veil) const {
-  // Solid quads: one colour each, so under the veil they only change colour.
-  const unsigned white = veiledColour(0xffffff, veil);
+void Fireworks::draw() const {
   for (const Rocket& r : rockets) {
-    const unsigned colour = veiledColour(r.color, veil);
     double n = static_cast<double>(r.trail.size());
     for (size_t i = 0; i < r.trail.size(); ++i) {
       double side = 0.8 * i + 3;
-      gpuQuad(r.trail[i].x, r.trail[i].y, 2 * side, side, 0, colour, i / n);
+      gpuQuad(r.trail[i].x, r.trail[i].y, 2 * side, side, 0, r.color, i / n);
     }
-    gpuQuad(r.x, r.y - 4, 12, 16, 0, white, 1);
-    gpuQuad(r.x, r.y - 3, 8, 10, 0, colour, 0.78);
+    gpuQuad(r.x, r.y - 4, 12, 16, 0, 0xffffff, 1);
+    gpuQuad(r.x, r.y - 3, 8, 10, 0, r.color, 0.78);
   }
   for (const Spark& s : sparks) {
     double f = s.life / s.maxLife;
     double side = 2 * (0.3 + 0.7 * f) * s.size;
-    gpuQuad(s.x, s.y, side, side, 300 * s.life, veiledColour(s.color, veil), f);
+    gpuQuad(s.x, s.y, side, side, 300 * s.life, s.color, f);
   }
 }
 

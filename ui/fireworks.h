@@ -4,8 +4,6 @@
 #include <random>
 #include <vector>
 
-#include "ui/background.h"
-
 namespace ui {
 
 class Fireworks {
@@ -40,9 +38,9 @@ class Fireworks {
   // n is the points scored; the first salvo has between 5 and 200 rockets.
   void start(int n);
   void stop();
-  void update(double dt, double width, double height);
-  // Each rocket and spark in the colour it shows under veil, its alpha kept.
-  void draw(const Veil& veil = {}) const;
+  // Returns how many rockets burst: the caller, not the drawing, makes their sound.
+  int update(double dt, double width, double height);
+  void draw() const;
 
  private:
   double frand();

@@ -194,10 +194,6 @@ void dimBackground(Ctx& ctx, unsigned colour, double alpha) {
   fillRect(ctx.cr, {0, 0, ctx.width, ctx.height}, colour, alpha);
 }
 
-void dimBackdrop(Ctx& ctx, unsigned colour, double alpha) {
-  gpuQuad(ctx.width / 2, ctx.height / 2, ctx.width, ctx.height, 0, colour, alpha);
-}
-
 void drawCoin(cairo_t* cr, double cx, double cy, double r) {
   fillCircle(cr, cx, cy, r, 0xb8860b, 1);
   fillCircle(cr, cx, cy, 0.82 * r, 0xffd700, 1);

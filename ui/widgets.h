@@ -52,12 +52,6 @@ void shadowText(cairo_t* cr, double x, double y, const std::string& text, double
                 unsigned colour, double alpha, bool bold);
 
 void dimBackground(Ctx& ctx, unsigned colour, double alpha);
-// The same veil laid by the compositor, for a screen that dims its backdrop before it draws
-// anything else: the frame image then stays empty where the screen shows only the backdrop, and
-// that part of it costs nothing to send or lay over the window. The screens fold such a veil into
-// the backdrop instead (ui/background.h) and lay this quad only until the dimmed stones are
-// painted, or while folding is off.
-void dimBackdrop(Ctx& ctx, unsigned colour, double alpha);
 
 void drawCoin(cairo_t* cr, double cx, double cy, double r);
 void drawGear(cairo_t* cr, double cx, double cy, double r, unsigned colour, unsigned holeColour);

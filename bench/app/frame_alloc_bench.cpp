@@ -48,8 +48,7 @@ struct Rig : testsupport::BenchScene {
   Rig() : BenchScene(7) {}
   void frame() {
     time += 1.0 / 60;
-    game->update(harness.begin(time, 1.0 / 60));
-    harness.end();
+    harness.play(*game, time);
   }
   void level(int n) {
     game->startLevel(n);

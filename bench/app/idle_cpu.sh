@@ -8,8 +8,10 @@
 #   SCREEN=WxH     the X screen (default 1920x1080)
 #   STATE=menu     the menu (default); level: level 1 open, pointer still; hidden: level 1 with its
 #                  window unmapped; paused: level 1 paused; gameover: level 1 lost on time, after
-#                  the game-over screen's animation; start: as level, and the longest frame (update
-#                  to present) of the [stats] seconds that hold the level's first second
+#                  the game-over screen's animation; records: the records page over the menu's
+#                  backdrop, reached from level 1 through its pause; start: as level, and the
+#                  longest frame (update to present) of the [stats] seconds that hold the level's
+#                  first second
 set -euo pipefail
 game=$1; shift
 seconds=${1:-10}; [ $# -gt 0 ] && shift
@@ -62,6 +64,9 @@ if [ "$state" != menu ]; then
     hidden) xdotool windowunmap "$id"; sleep 1 ;;
     paused) xdotool key --window "$id" space; sleep 1 ;;
     gameover) waitFor '\] verloren:' 120; sleep 4 ;;
+    records) xdotool key --window "$id" space; sleep 1  # pause, QUIT to the menu, then RECORDS
+      xdotool mousemove --window "$id" $((WIDTH / 2)) "$(awk -v h="$HEIGHT" -v u="$u" 'BEGIN {printf "%d", 0.58 * h + 7 * u}')" click 1; sleep 1
+      xdotool mousemove --window "$id" "$(awk -v w="$WIDTH" -v u="$u" 'BEGIN {printf "%d", w / 2 - 16 * u}')" "$(awk -v h="$HEIGHT" -v u="$u" 'BEGIN {printf "%d", 0.42 * h + 22.5 * u}')" click 1; sleep 3 ;;
     *) echo "idle_cpu: unknown STATE $state" >&2; exit 1 ;;
   esac
 fi

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/frame.h"
 #include "screens/settings.h"
 #include "store/storage.h"
 #include "tests/support/bench_scene.h"
@@ -23,7 +24,7 @@ struct Rig : testsupport::BenchScene {
     time += 1.0 / 60;
     const auto t0 = std::chrono::steady_clock::now();
     ui::Ctx& ctx = harness.begin(time, 1.0 / 60);
-    game->update(ctx);
+    app::playFrame(*game, ctx);
     const auto t1 = std::chrono::steady_clock::now();
     harness.end();
     const auto t2 = std::chrono::steady_clock::now();

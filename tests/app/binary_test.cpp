@@ -19,6 +19,7 @@
 #include "tests/app/child.h"
 #include "tests/app/event_stream.h"
 #include "tests/app/framed_window.h"
+#include "tests/support/product.h"
 #include "tests/support/shell.h"
 #include "tests/support/xvfb.h"
 
@@ -26,12 +27,12 @@ namespace {
 
 const std::string kGame = MIRELTO_BINARY_DIR "/app/mirelto";
 
-const char kHelp[] =
-    "Mirelto 1.0.1 — Steine-Puzzle\n"
-    "  --version    Version ausgeben\n"
-    "  --fullscreen im Vollbild starten\n"
-    "  --windowed   im Fenster starten\n";
-const char kVersion[] = "Mirelto 1.0.1 (Build 1)\n";
+const std::string kHelp = std::string(mirelto::kName) + " " + mirelto::kVersion +
+                          " — Steine-Puzzle\n"
+                          "  --version    Version ausgeben\n"
+                          "  --fullscreen im Vollbild starten\n"
+                          "  --windowed   im Fenster starten\n";
+const std::string kVersion = testsupport::versionLine() + "\n";
 const char kStatsFormat[] =
     "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d   längster %5.1f ms\n";
 
@@ -49,7 +50,7 @@ std::string firstLine(const std::string& text, const std::string& prefix) {
 TEST(CommandLine, InformationalOptionsAnswerAndExit) {
   struct Case {
     std::vector<std::string> args;
-    const char* out;
+    std::string out;
   } cases[] = {
       {{"--version"}, kVersion},
       {{"--help"}, kHelp},

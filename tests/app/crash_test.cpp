@@ -12,13 +12,14 @@
 #include <sys/wait.h>
 
 #include "tests/app/child.h"
+#include "tests/support/product.h"
 #include "tests/support/xvfb.h"
 
 namespace {
 
 const std::string kProbe = MIRELTO_BINARY_DIR "/tests/app/crash_probe";
 const std::string kGame = MIRELTO_BINARY_DIR "/app/mirelto";
-const std::string kVersionLine = "Mirelto 1.0.1 (Build 1)";
+const std::string kVersionLine = testsupport::versionLine();
 const std::string kOldReport = "an older report that the next crash must replace entirely\n";
 
 TEST(CrashReporter, DescribesSignalsInGerman) {

@@ -17,6 +17,7 @@
 #include "store/json.h"
 #include "tests/app/focus_thief.h"
 #include "tests/app/session.h"
+#include "tests/support/product.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST(Signals, EndOrderlyOnEveryScreenSecondOneAtOnceFatalOneWithReport) {
       EXPECT_TRUE(s.events().named("end").empty()) << "a crash is no orderly end\n" << s.seen();
       const std::string folder = s.settingsPath().substr(0, s.settingsPath().rfind('/'));
       const std::string crash = apptest::readFile(folder + "/crash.txt");
-      EXPECT_EQ(crash.rfind("Mirelto 1.0.1 (Build 1)\nAbsturz: SIGBUS (Busfehler)\nZeit: ", 0), 0u) << crash;
+      EXPECT_EQ(crash.rfind(testsupport::versionLine() + "\nAbsturz: SIGBUS (Busfehler)\nZeit: ", 0), 0u) << crash;
       EXPECT_NE(crash.find("\n\nStapel:\n"), std::string::npos) << crash;
       EXPECT_NE(crash.find("Bitte diese Datei an support@mirelto.example"), std::string::npos) << crash;
       continue;

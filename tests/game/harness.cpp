@@ -41,7 +41,9 @@ void GameTest::frame(const ui::Input& in, double dt) {
   ctx.time += dt;
   ctx.in = in;
   ctx.clickTaken = false;
+  // The controller alone, no screen drawn between its update and finishFrame.
   game->update(ctx);
+  game->finishFrame(ctx);
 }
 
 void GameTest::frames(int n, double dt) {

@@ -126,6 +126,41 @@ TEST_F(GameTest, EndingsRecordTheResult) {
   EXPECT_EQ(count(audio::Sfx::Lost), 2);
 }
 
+// What the won screen asks of the controller: the way on, with its sound and the progress it keeps,
+// and the fireworks, which only report their bursts for the controller to sound.
+TEST_F(GameTest, TheWonScreenGoesOnThroughTheController) {
+  game->layout(ctx);
+  game->startLevel(6);
+  game->board.score = 420;
+  game->endLevelWon();
+  clearSounds();
+  game->nextLevel();
+  EXPECT_EQ(count(audio::Sfx::NextLevel), 1);
+  EXPECT_EQ(store::loadMaxLevel(), 7);
+  EXPECT_EQ(game->highestLevel(), 7);
+  EXPECT_EQ(game->level, 7);
+  EXPECT_EQ(game->screen, Game::Playing);
+  EXPECT_EQ(game->board.score, 420);
+}
+
+TEST_F(GameTest, EachFireworkBurstIsHeardInTheFrameItShows) {
+  game->layout(ctx);
+  game->startLevel(2);
+  game->endLevelWon();
+  game->fireworks.rng.seed(3);
+  int heard = 0;
+  for (int f = 0; f < 6 * 60; ++f) {
+    const size_t sparksBefore = game->fireworks.sparks.size();
+    clearSounds();
+    frame();
+    // Sparks only ever fade between bursts: more of them than before means a rocket burst.
+    const bool burst = game->fireworks.sparks.size() > sparksBefore;
+    EXPECT_EQ(count(audio::Sfx::Burst) > 0, burst) << "frame " << f;
+    heard += count(audio::Sfx::Burst);
+  }
+  EXPECT_GE(heard, 5) << "the first salvo has at least five rockets";
+}
+
 TEST_F(GameTest, ADemonstrationLevelIsNoResult) {
   game->layout(ctx);
   game->attract = true;

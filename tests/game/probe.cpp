@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 96; ++i) {
       ctx.time += ctx.dt;
       game.update(ctx);
+      game.finishFrame(ctx);
     }
     return 0;
   }
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 4000 && game.screen == ui::Game::Playing; ++i) {
       ctx.time += ctx.dt;
       game.update(ctx);
+      game.finishFrame(ctx);
     }
     const store::Stats s = store::loadStats();
     std::printf("screen=%d games=%d played=%d file=%d\n", static_cast<int>(game.screen), s.gamesStarted,
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
       ctx.time += ctx.dt;
       game.update(ctx);
+      game.finishFrame(ctx);
     }
     game.startGame(1);
     for (const auto& s : game.board.stones)
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 40; ++i) {
       ctx.time += ctx.dt;
       game.update(ctx);
+      game.finishFrame(ctx);
     }
     game.togglePause();
     game.togglePause();

@@ -16,6 +16,7 @@
 #include "tests/core/picture.h"
 #include "tests/game/harness.h"
 #include "tests/store/files.h"
+#include "tests/store/saved_level_files.h"
 
 namespace gametest {
 namespace {
@@ -158,10 +159,28 @@ TEST_F(GameTest, ASavedLevelComesBackWholeAndPlaysOnAsIfNeverLeft) {
     backCtx.in = in;
     backCtx.clickTaken = false;
     back.update(backCtx);
+    back.finishFrame(backCtx);
     ASSERT_EQ(stateOf(back), stateOf(*game)) << "frame " << i;
     ASSERT_EQ(back.board.grid, game->board.grid) << "frame " << i;
   }
   EXPECT_GT(game->board.moves, rec.moves) << "the frames after the save made no move";
+}
+
+// Every saved level of the format, continued by a controller and saved by it again, is the same
+// file: nothing of the level is lost or changed on its way through the game. A file without figures
+// comes back with fresh ones, which its next save holds.
+TEST_F(GameTest, EverySavedLevelComesBackAndIsSavedAsItWas) {
+  for (const std::string& file : storetest::savedLevelFiles()) {
+    SCOPED_TRACE(file);
+    store::SavedLevel rec;
+    std::string why;
+    ASSERT_TRUE(store::decodeLevel(doc::parse(storetest::readBytes(file)), &rec, &why)) << why;
+    Game back;
+    back.layout(ctx);
+    back.installSavedLevel(rec);
+    if (!rec.tally) rec.tally.emplace();
+    EXPECT_EQ(store::encodeLevel(back.savedLevel()).dump(), store::encodeLevel(rec).dump());
+  }
 }
 
 // A stone in the hand when the game ends goes back where it came from, its pick-up forgotten.
@@ -312,6 +331,7 @@ void onSound(const ui::sound::Event& e, void* user) {
   auto frame = [&] {
     c.time += c.dt;
     g.update(c);
+    g.finishFrame(c);
     shown->level = g.level;
     shown->moves = g.board.moves;
     shown->screen = static_cast<int>(g.screen);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "i18n/catalog.h"
+#include "tests/support/product.h"
 
 namespace fs = std::filesystem;
 
@@ -123,7 +124,7 @@ TEST_F(InstalledTree, EveryFileIsInPlaceAndTheBinaryRuns) {
   }
   const Result r = run(quote(file("bin/mirelto").string()) + " --version");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.output, "Mirelto 1.0.1 (Build 1)\n");
+  EXPECT_EQ(r.output, testsupport::versionLine() + "\n");
 
   // The package's own part (its binary in games/, Debian's changelog and lintian's exceptions)
   // stays out of a prefix.
@@ -211,7 +212,7 @@ TEST_F(InstalledTree, ListingValidatesAndMatchesTheInstall) {
   EXPECT_NE(text.find("<launchable type=\"desktop-id\">" + kAppId + ".desktop</launchable>"),
             std::string::npos);
   EXPECT_NE(text.find("<binary>mirelto</binary>"), std::string::npos);
-  EXPECT_NE(text.find("<release version=\"1.0.1\""), std::string::npos);
+  EXPECT_NE(text.find("<release version=\"" + std::string(mirelto::kVersion) + "\""), std::string::npos);
   for (const i18n_data::Catalog& c : i18n_data::kCatalogs) {
     const std::string locale = std::string(c.code) == "zh" ? "zh_CN" : c.code;
     EXPECT_NE(text.find("<lang>" + locale + "</lang>"), std::string::npos) << locale;
@@ -471,7 +472,7 @@ class Package : public ::testing::Test {
 TEST_F(Package, InstallsIntoATemporaryRootAndRuns) {
   const fs::path& deb = deb_;
   const Result info = run("dpkg-deb -f " + quote(deb.string()) + " Package Version Section");
-  EXPECT_EQ(info.output, "Package: mirelto\nVersion: 1.0.1-1\nSection: games\n");
+  EXPECT_EQ(info.output, "Package: mirelto\nVersion: " + std::string(mirelto::kVersion) + "-1\nSection: games\n");
   const Result recommends = run("dpkg-deb -f " + quote(deb.string()) + " Recommends");
   EXPECT_TRUE(packagesOf(recommends.output).count("fonts-wqy-microhei")) << recommends.output;
 
@@ -481,7 +482,7 @@ TEST_F(Package, InstallsIntoATemporaryRootAndRuns) {
   const fs::path binary = root / "usr/games/mirelto";
   const Result version = run(quote(binary.string()) + " --version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, "Mirelto 1.0.1 (Build 1)\n");
+  EXPECT_EQ(version.output, testsupport::versionLine() + "\n");
   for (const std::string& f : {"usr/share/applications/" + kAppId + ".desktop",
                                "usr/share/metainfo/" + kAppId + ".metainfo.xml",
                                std::string("usr/share/man/man6/mirelto.6.gz"),
@@ -504,7 +505,7 @@ TEST_F(Package, InstallsIntoATemporaryRootAndRuns) {
   const Result changelog =
       run("gzip -dc " + quote((root / "usr/share/doc/mirelto/changelog.Debian.gz").string()));
   EXPECT_EQ(changelog.status, 0) << changelog.output;
-  EXPECT_EQ(changelog.output.rfind("mirelto (1.0.1-1) ", 0), 0u) << changelog.output;
+  EXPECT_EQ(changelog.output.rfind("mirelto (" + std::string(mirelto::kVersion) + "-1) ", 0), 0u) << changelog.output;
 
   // Every library the binary links comes from a package the package depends on.
   const std::set<std::string> depends =

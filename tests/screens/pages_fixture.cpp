@@ -81,9 +81,7 @@ void PageTest::open(ui::Game::Screen screen, int width, int height) {
 void PageTest::frame(const ui::Input& in) {
   harness->ctx.in = in;
   time += 1.0 / 60;
-  ui::Ctx& ctx = harness->begin(time);
-  game->update(ctx);
-  harness->end();
+  harness->play(*game, time);
 }
 
 void PageTest::click(double x, double y) { frame(testsupport::release(x, y)); }

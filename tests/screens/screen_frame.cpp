@@ -48,10 +48,8 @@ void ScreenTest::resize(int width, int height) {
 void ScreenTest::frame(const ui::Input& in, double dt) {
   time += dt;
   harness->ctx.in = in;
-  ui::Ctx& c = harness->begin(time, dt);
-  game->update(c);
-  clickTaken = c.clickTaken;
-  harness->end();
+  harness->play(*game, time, dt);
+  clickTaken = harness->ctx.clickTaken;
 }
 
 void ScreenTest::frames(int n, double dt) {

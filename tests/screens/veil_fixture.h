@@ -1,10 +1,11 @@
-// What the veil tests share: the screens that veil their backdrop, one frame of each drawn with the
-// veil laid as a quad and folded into the backdrop, and how far the two pictures lie apart.
+// What the veil tests share: the screens that veil their backdrop, that backdrop drawn as the game
+// veils it and plain with the veil mixed in here pixel by pixel, and how far two pictures lie apart.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,18 +17,16 @@
 #include "tests/screens/screen_frame.h"
 #include "ui/background.h"
 #include "ui/gpu.h"
+#include "ui/stones.h"
+#include "ui/widgets.h"
 
 namespace screentest {
 
 using ui::Game;
 using Draw = std::function<void(Game&, ui::Ctx&)>;
 
-// Frames enough for a screen to paint all its dimmed pictures and fold its veil.
-constexpr int kWarmFrames = 20;
-
 struct Shot {
   std::vector<uint32_t> pixels;  // 0xAARRGGBB, row by row
-  int calls = 0;
 };
 
 // How far two pictures of one screen lie apart.
@@ -60,30 +59,42 @@ inline Difference compare(const Shot& a, const Shot& b, int width) {
 inline std::string describe(const Difference& d) {
   char buf[160];
   std::snprintf(buf, sizeof buf,
-                "%d levels at (%d, %d): %06x with the quad, %06x folded; %d pixels beyond 2", d.worst, d.x, d.y, d.a & 0xffffffu, d.b & 0xffffffu, d.beyond2);
+                "%d levels at (%d, %d): %06x veiled, %06x the reference; %d pixels beyond 2",
+                d.worst, d.x, d.y, d.a & 0xffffffu, d.b & 0xffffffu, d.beyond2);
   return buf;
 }
 
-// The screens drawn both ways: the veil as a quad over the plain backdrop, and folded into it.
+// Pixels alike in both pictures.
+inline int alike(const Shot& a, const Shot& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+    n += (a.pixels[i] & 0xffffffu) == (b.pixels[i] & 0xffffffu);
+  return n;
+}
+
+// A screen that veils its backdrop: the ground it fills, its veil, whether its fireworks play
+// beneath the veil, the state it is shown in, and the screen itself.
 struct Screen {
   const char* name;
+  unsigned ground;
   ui::Veil veil;
+  bool fireworks;
   std::function<void(Game&, double W, double H)> setup;
   Draw draw;
 };
 
 inline const Screen kScreens[] = {
-    {"gameover", {0x1e2a45, 0.73},
+    {"gameover", theme::kBackgrounds[theme::backgroundRow(7)], {0x1e2a45, 0.73}, false,
      [](Game& g, double, double) {
        g.level = 7;
        g.lostByTime = true;
        g.screen = Game::GameOver;
      },
      screens::drawGameOver},
-    {"help", {0x1a1a2e, 0.87}, [](Game& g, double, double) { g.screen = Game::Help; },
-     screens::drawHelp},
+    {"help", 0x2a3f6b, {0x1a1a2e, 0.87}, false,
+     [](Game& g, double, double) { g.screen = Game::Help; }, screens::drawHelp},
     // Mid-show: rockets with their trails and sparks of every age, tilted and fading.
-    {"won", {0x1e2a45, 0.73},
+    {"won", theme::kBackgrounds[theme::backgroundRow(12)], {0x1e2a45, 0.73}, true,
      [](Game& g, double W, double H) {
        g.level = 12;
        g.screen = Game::Won;
@@ -94,10 +105,40 @@ inline const Screen kScreens[] = {
      screens::drawWon},
 };
 
+// The screen's backdrop as the game veils it.
+inline Draw veiledBackdrop(const Screen& s) {
+  return [&s](Game& g, ui::Ctx& ctx) {
+    ui::drawVeiledBackdrop(ctx, g.backdrop, s.ground, s.veil, s.fireworks ? &g.fireworks : nullptr);
+  };
+}
+
+// The same backdrop without its veil: the ground, the stones at their own alpha, the fireworks.
+inline Draw plainBackdrop(const Screen& s) {
+  return [&s](Game& g, ui::Ctx& ctx) {
+    ui::gpuQuad(ctx.width / 2, ctx.height / 2, ctx.width, ctx.height, 0, s.ground, 1);
+    g.backdrop.draw(ui::unitOf(ctx));
+    if (s.fireworks) g.fireworks.draw();
+  };
+}
+
+// The veil mixed into an opaque picture, each channel c to (1 − a)·c + a·V at the compositor's
+// steps of 1/255: the reference a veiled backdrop is held to.
+inline Shot veiled(Shot shot, const ui::Veil& veil) {
+  const uint32_t level = static_cast<uint32_t>(std::lround(std::clamp(veil.alpha, 0.0, 1.0) * 255));
+  for (uint32_t& p : shot.pixels) {
+    uint32_t out = 0xff000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const uint32_t c = (p >> shift) & 0xff, v = (veil.colour >> shift) & 0xff;
+      out |= ((c * (255 - level) + v * level + 127) / 255) << shift;
+    }
+    p = out;
+  }
+  return shot;
+}
+
 class Veil : public ScreenTest {
  protected:
   void TearDown() override {
-    ui::setVeilFolding(true);
     ui::gpuSetFrameSaving(true);
     ScreenTest::TearDown();
   }
@@ -108,14 +149,10 @@ class Veil : public ScreenTest {
     game->backdrop.init(W, H, unit());
   }
 
-  // One frame of the screen on the software harness.
-  Shot softwareShot(const Draw& draw, bool folding) {
-    ui::setVeilFolding(folding);
-    // Folded only once the dimmed pictures are painted, a few a frame.
-    for (int i = 0; i < (folding ? kWarmFrames : 1); ++i) drawOnly(draw);
-    ui::setVeilFolding(true);
+  // One frame on the software harness.
+  Shot softwareShot(const Draw& draw) {
+    drawOnly(draw);
     Shot s;
-    s.calls = ui::gpuDrawCalls();
     for (int y = 0; y < harness->deviceHeight(); ++y)
       for (int x = 0; x < harness->deviceWidth(); ++x) s.pixels.push_back(harness->pixel(x, y));
     return s;

@@ -1,6 +1,6 @@
-// The screens that dim their backdrop fold the veil into the fill, the stones and the fireworks
-// beneath it: on the software renderer the picture must be the one the window-sized veil quad laid
-// over them gives, but for the outlines of the tilted stones.
+// The screens that dim their backdrop lay the veil over its ground, stones and fireworks: on the
+// software renderer the picture must be the plain backdrop with the veil mixed in, and each screen
+// must show that backdrop wherever it draws nothing of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,57 +9,38 @@
 
 #include "tests/screens/veil_fixture.h"
 #include "ui/background.h"
-#include "ui/gpu.h"
 
 namespace screentest {
 namespace {
 
-// The software renderer filters straight colours: where a tilted stone's outline meets its
-// transparent surround, the plain picture mixes its colour with black before the veil lifts the
-// mix, the dimmed one after. The outline can come out darker by up to a quarter of the lift
-// (1 − k)·V times the stone's alpha; everywhere else the pictures stay within 2 levels.
-TEST_F(Veil, FoldedOnTheSoftwareRendererOnlyStoneOutlinesDarkenALittle) {
+// The bounds the veiled screens have been held to since their veil was first folded into the
+// stones' pictures, kept so that a cheaper veil must meet them too: within 2 levels, where a tilted
+// stone's outline meets its transparent surround up to a quarter of the veil's lift (1 − k)·V
+// times the stone's alpha more, and no more than one pixel in 10,000 beyond 2 levels.
+TEST_F(Veil, OnTheSoftwareRendererTheBackdropShowsAsThePlainOneUnderTheVeil) {
   for (bool portrait : {false, true}) {
     if (portrait) resize(720, 1280);
     for (const Screen& s : kScreens) {
       const std::string name = std::string(s.name) + (portrait ? "-portrait" : "");
       SCOPED_TRACE(name);
       prepare(s);
-      const Shot quad = softwareShot(s.draw, false);
-      const Shot folded = softwareShot(s.draw, true);
-      savePicture("veil-" + name);
-      ASSERT_EQ(quad.pixels.size(), folded.pixels.size());
-      const Difference d = compare(quad, folded, harness->deviceWidth());
+      const Shot reference = veiled(softwareShot(plainBackdrop(s)), s.veil);
+      const Shot backdrop = softwareShot(veiledBackdrop(s));
+      ASSERT_EQ(backdrop.pixels.size(), reference.pixels.size());
+      const Difference d = compare(backdrop, reference, harness->deviceWidth());
       const unsigned V = s.veil.colour;
       const int lift = std::max({V >> 16, (V >> 8) & 0xffu, V & 0xffu});
-      const double fringe = ui::veilLevel(s.veil) / 255.0 * lift * (85 / 255.0) / 4;
+      const double fringe = std::lround(s.veil.alpha * 255) / 255.0 * lift * (85 / 255.0) / 4;
       EXPECT_LE(d.worst, 2 + static_cast<int>(std::ceil(fringe))) << describe(d);
-      EXPECT_LE(d.beyond2, static_cast<int>(quad.pixels.size() / 10000)) << describe(d);
-      EXPECT_EQ(folded.calls, quad.calls - 1);
+      EXPECT_LE(d.beyond2, static_cast<int>(reference.pixels.size() / 10000)) << describe(d);
+
+      const Shot screen = softwareShot(s.draw);
+      savePicture("veil-" + name);
+      EXPECT_GT(alike(screen, backdrop), static_cast<int>(screen.pixels.size() / 2))
+          << "the screen shows its veiled backdrop around what it draws";
       keepPictureOnFailure("veil-" + name);
     }
   }
-}
-
-// A screen's dimmed pictures are painted a few a frame; until all are there it lays the veil as a
-// quad, so its first frame neither paints them all at once nor shows a half-dimmed backdrop.
-TEST_F(Veil, AScreenFoldsItsVeilOnlyOnceItsDimmedPicturesArePainted) {
-  const Screen& s = kScreens[0];
-  prepare(s);
-  const Shot quad = softwareShot(s.draw, false);
-  const int cached = ui::gpuCacheSize();
-  const Shot first = softwareShot(s.draw, true);  // warm frames: folded by now
-  ASSERT_EQ(first.calls, quad.calls - 1);
-  const int dimmed = ui::gpuCacheSize() - cached;
-  ASSERT_GT(dimmed, 6);
-
-  resize(W + 2, H);  // new sizes: every picture to paint anew
-  prepare(s);
-  const int plainCalls = softwareShot(s.draw, false).calls;  // the plain pictures painted
-  const int before = ui::gpuCacheSize();
-  drawOnly(s.draw);
-  EXPECT_EQ(ui::gpuDrawCalls(), plainCalls);           // the veil still laid as a quad
-  EXPECT_LT(ui::gpuCacheSize() - before, dimmed / 2);  // a few dimmed ones painted, not all
 }
 
 }  // namespace

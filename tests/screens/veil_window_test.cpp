@@ -1,11 +1,12 @@
-// The screens that dim their backdrop fold the veil into the fill, the stones and the fireworks
-// beneath it: on the window's own renderer the picture must be the one the window-sized veil quad
-// laid over them gives.
+// The screens that dim their backdrop lay the veil over its ground, stones and fireworks: on the
+// window's own renderer the picture must be the plain backdrop with the veil mixed in, and each
+// screen must show that backdrop wherever it draws nothing of its own.
 #include <SDL.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,8 @@ namespace screentest {
 namespace {
 
 // Mesa's OpenGL on the processor, as the game runs on a machine without a graphics driver:
-// premultiplied blending and linear filtering, where a dimmed picture filters exactly as its plain
-// one under the veil. Drawn into a target texture, so reading it back does not depend on the
-// hidden window's buffers.
+// premultiplied blending and linear filtering. Drawn into a target texture, so reading it back
+// does not depend on the hidden window's buffers.
 class WindowRenderer {
  public:
   WindowRenderer(int w, int h) : w_(w), h_(h), xvfb_(std::max(w, 640), std::max(h, 480)) {
@@ -61,25 +61,19 @@ class WindowRenderer {
   bool ok() const { return ok_; }
   const std::string& name() const { return name_; }
 
-  Shot shoot(Game& game, const Draw& draw, double time, bool folding) {
-    ui::setVeilFolding(folding);
-    // Folded only once the dimmed pictures are painted, a few a frame: the last frame is shot.
-    for (int i = 0; i < (folding ? kWarmFrames : 1); ++i) {
-      ui::Ctx ctx;
-      ctx.cr = ui::gpuFrameImageBegin(frame_, 1);
-      ctx.width = w_;
-      ctx.height = h_;
-      ctx.time = time;
-      ctx.dt = 1.0 / 60;
-      ui::gpuSetScale(1);
-      ui::gpuBeginFrame();
-      game.layout(ctx);
-      draw(game, ctx);
-      cairo_destroy(ctx.cr);
-    }
-    ui::setVeilFolding(true);
+  Shot shoot(Game& game, const Draw& draw, double time) {
+    ui::Ctx ctx;
+    ctx.cr = ui::gpuFrameImageBegin(frame_, 1);
+    ctx.width = w_;
+    ctx.height = h_;
+    ctx.time = time;
+    ctx.dt = 1.0 / 60;
+    ui::gpuSetScale(1);
+    ui::gpuBeginFrame();
+    game.layout(ctx);
+    draw(game, ctx);
+    cairo_destroy(ctx.cr);
     Shot s;
-    s.calls = ui::gpuDrawCalls();
     ui::gpuComposeFrame(frame_, renderer_);
     s.pixels.resize(size_t(w_) * h_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s.pixels.data(),
@@ -99,7 +93,19 @@ class WindowRenderer {
   std::string name_;
 };
 
-TEST_F(Veil, FoldedOnTheWindowsRendererItShowsAsTheQuadShowedIt) {
+// The pictures as the window shows them, written beside the software renderer's to be looked at.
+void writePng(const Shot& shot, int w, int h, const std::string& name) {
+  const std::string folder = std::string(MIRELTO_BINARY_DIR) + "/screens-pictures";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::vector<uint32_t> pixels = shot.pixels;  // opaque, so ARGB8888 reads as cairo's ARGB32
+  cairo_surface_t* img = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_surface_write_to_png(img, (folder + "/" + name + ".png").c_str());
+  cairo_surface_destroy(img);
+}
+
+TEST_F(Veil, OnTheWindowsRendererTheBackdropShowsAsThePlainOneUnderTheVeil) {
   for (bool portrait : {false, true}) {
     const int w = portrait ? 720 : 1280, h = portrait ? 1280 : 720;
     resize(w, h);
@@ -110,18 +116,23 @@ TEST_F(Veil, FoldedOnTheWindowsRendererItShowsAsTheQuadShowedIt) {
     // Every frame drawn whole: the pictures are read from the target the frame is drawn on.
     ui::gpuSetFrameSaving(false);
     for (const Screen& s : kScreens) {
-      SCOPED_TRACE(std::string(s.name) + (portrait ? " portrait" : " landscape"));
+      const std::string name = std::string(s.name) + (portrait ? "-portrait" : "");
+      SCOPED_TRACE(name);
       prepare(s);
-      const Shot quad = gl.shoot(*game, s.draw, time, false);
-      const Shot folded = gl.shoot(*game, s.draw, time, true);
-      ASSERT_EQ(quad.pixels.size(), size_t(w) * h);
-      ASSERT_EQ(folded.pixels.size(), size_t(w) * h);
-      const Difference d = compare(quad, folded, w);
+      const Shot reference = veiled(gl.shoot(*game, plainBackdrop(s), time), s.veil);
+      const Shot backdrop = gl.shoot(*game, veiledBackdrop(s), time);
+      ASSERT_EQ(reference.pixels.size(), size_t(w) * h);
+      ASSERT_EQ(backdrop.pixels.size(), size_t(w) * h);
+      const Difference d = compare(backdrop, reference, w);
       // Each layer beneath rounds on its own, so a few pixels may lie 3 levels apart.
       EXPECT_LE(d.worst, 3) << describe(d);
       EXPECT_LE(d.beyond2, w * h / 10000) << describe(d);
-      // The point of folding: the window-sized blended quad is gone.
-      EXPECT_EQ(folded.calls, quad.calls - 1);
+
+      const Shot screen = gl.shoot(*game, s.draw, time);
+      ASSERT_EQ(screen.pixels.size(), size_t(w) * h);
+      writePng(screen, w, h, "veil-gl-" + name);
+      EXPECT_GT(alike(screen, backdrop), w * h / 2)
+          << "the screen shows its veiled backdrop around what it draws";
     }
     ui::gpuSetFrameSaving(true);
   }

@@ -1,11 +1,13 @@
 // A headless frame for tests and benchmarks: a software renderer on a memory surface plus the
-// cairo frame image, composed exactly as the frame loop composes the window.
+// cairo frame image, run by the frame loop's own frame functions and governor.
 #include "tests/support/frame_harness.h"
 
 #include <SDL.h>
 #include <cairo.h>
 
 #include <cmath>
+
+#include "app/frame.h"
 
 namespace testsupport {
 
@@ -38,26 +40,19 @@ FrameHarness::~FrameHarness() {
 }
 
 ui::Ctx& FrameHarness::begin(double time, double dt) {
-  if (ctx.cr) cairo_destroy(ctx.cr);
-  ctx.cr = ui::gpuFrameImageBegin(frame_, scale_);
-  ctx.width = pw_ / scale_;
-  ctx.height = ph_ / scale_;
+  app::beginPicture(ctx, frame_, pw_, ph_, scale_);
+  // The test's clock, not the governor's: a test steps time as its case needs.
   ctx.time = time;
   ctx.dt = dt;
   ctx.clickTaken = false;
-  ui::gpuSetScale(scale_);
-  ui::gpuBeginFrame();
   return ctx;
 }
 
 void FrameHarness::end() {
-  if (ctx.cr) cairo_destroy(ctx.cr);
-  ctx.cr = nullptr;
-  change_ = ui::gpuFrameCompare(frame_);
-  presented_ = change_.any() || mustPresent_;
-  mustPresent_ = false;
+  change_ = app::endPicture(ctx, frame_);
+  presented_ = governor_.shouldPresent(change_.any());
   if (presented_) {
-    ui::gpuComposeFrame(frame_, renderer_);
+    app::composePicture(frame_, renderer_);
     if (renderer_) SDL_RenderFlush(renderer_);
     if (renderer_ && !surface_) {
       const SDL_Rect all{0, 0, pw_, ph_};
@@ -65,7 +60,13 @@ void FrameHarness::end() {
       SDL_RenderPresent(renderer_);
     }
   }
+  governor_.afterFrame({presented_, ctx.animating, false, change_.calls, change_.tiles}, ctx.time);
   ctx.in = ui::Input{};
+}
+
+void FrameHarness::play(ui::Game& game, double time, double dt) {
+  app::playFrame(game, begin(time, dt));
+  end();
 }
 
 uint32_t FrameHarness::pixel(int x, int y) const {

@@ -1,15 +1,20 @@
 // A headless frame for tests and benchmarks: a software renderer on a memory surface plus the
-// cairo frame image, composed exactly as the frame loop composes the window.
+// cairo frame image, run by the frame loop's own frame functions and governor.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/governor.h"
 #include "ui/ctx.h"
 #include "ui/gpu.h"
 
 struct SDL_Surface;
+
+namespace ui {
+struct Game;
+}  // namespace ui
 
 namespace testsupport {
 
@@ -34,14 +39,16 @@ class FrameHarness {
   // this call is this frame's input.
   ui::Ctx& begin(double time = 0, double dt = 1.0 / 60);
   // Ends it as the frame loop does: compared with the frame last composed, and composed only if
-  // it changed (or a present was asked for): the frame image laid over the compositor's calls.
-  // Resets ctx.in.
+  // the governor presents it (it changed, or a present was asked for): the frame image laid over
+  // the compositor's calls. Resets ctx.in.
   void end();
+  // A whole frame of the game, as the frame loop runs it: begin, the game's part, end.
+  void play(ui::Game& game, double time, double dt = 1.0 / 60);
   // What end() found changed, and whether it composed the frame.
   const ui::FrameChange& lastChange() const { return change_; }
   bool presented() const { return presented_; }
   // The next end() composes even an unchanged frame, as the loop does when the window returns.
-  void mustPresent() { mustPresent_ = true; }
+  void mustPresent() { governor_.forcePresent(); }
 
   // A composed device pixel as 0xAARRGGBB (opaque, since the renderer is cleared black).
   uint32_t pixel(int x, int y) const;
@@ -64,7 +71,7 @@ class FrameHarness {
   ui::FrameImage* frame_ = nullptr;
   ui::FrameChange change_;
   bool presented_ = false;
-  bool mustPresent_ = true;
+  app::FrameGovernor governor_;
 };
 
 // Channels of a 0xAARRGGBB pixel.

@@ -1,5 +1,5 @@
-// The stone backdrop: layout per window size, drift and wrap-around, shared textures, the veil
-// folded into its colours and pictures.
+// The stone backdrop: layout per window size, drift and wrap-around, shared textures, and the
+// veiled backdrop taking the same pictures.
 #include "ui/background.h"
 
 #include <gtest/gtest.h>
@@ -114,49 +114,21 @@ TEST(Backdrop, StonesWithTheSameValuesShareOneTexture) {
   h.end();
 }
 
-TEST(Backdrop, AVeilMixesEachChannelTowardsItsColourByTheCoveredAlpha) {
-  struct Case {
-    uint32_t pixel;  // premultiplied 0xAARRGGBB
-    ui::Veil veil;
-    uint32_t veiled;
-  } cases[] = {
-      {0xff123456, {0x1e2a45, 0}, 0xff123456},        // no veil
-      {0xff123456, {0x1e2a45, 1}, 0xff1e2a45},        // a full veil hides everything
-      {0xff000000, {0x1e2a45, 0.73}, 0xff161f32},     // black: round(V · 186/255)
-      {0xffffffff, {0x1e2a45, 0.73}, 0xff5b6477},     // white: 255 · 69/255 + V · 186/255
-      {0xff2a3f6b, {0x1a1a2e, 0.87}, 0xff1c1f36},     // the pages' navy under their veil
-      {0x00000000, {0xffffff, 0.5}, 0x00000000},      // transparent stays transparent
-      {0x80000000, {0xffffff, 1}, 0x80808080},        // half-covered black: the veil by its alpha
-      {0x80000000, {0xffffff, 0.5}, 0x80404040},
-      {0x80808080, {0x000000, 0.5}, 0x80404040},      // half-covered white towards black
-      {0x40302010, {0x000000, 1}, 0x40000000},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.pixel << " under " << c.veil.colour << " at "
-                                    << c.veil.alpha);
-    const uint32_t got = ui::veiledPixel(c.pixel, c.veil);
-    EXPECT_EQ(got, c.veiled) << std::hex << got;
-    if (c.pixel >> 24 == 0xff) {
-      EXPECT_EQ(ui::veiledColour(c.pixel & 0xffffff, c.veil), c.veiled & 0xffffff);
-    }
-  }
-}
-
-// A screen without the veil, or under another, must not find pictures dimmed for a different one.
-TEST(Backdrop, DimmedPicturesAreCachedPerVeil) {
+// A veiled screen shows the menu's own pictures of the stones, with the veil laid over them: it
+// paints and keeps no set of its own.
+TEST(Backdrop, AVeiledBackdropKeepsNoPicturesOfItsOwn) {
   testsupport::FrameHarness h(400, 300);
   ui::StoneBackdrop b;
   double u = 300 / 160.0;
   b.init(400, 300, u);
-  h.begin();
+  ui::Ctx& ctx = h.begin();
   b.draw(u);
-  const int plain = ui::gpuCacheSize();
-  b.draw(u, {0x1e2a45, 0.73});
-  EXPECT_EQ(ui::gpuCacheSize(), 2 * plain) << "dimmed pictures under keys of their own";
-  b.draw(u, {0x1e2a45, 0.73});
-  b.draw(u, {0x1e2a45, 0.6});
-  b.draw(u, {0x1a1a2e, 0.73});
-  EXPECT_EQ(ui::gpuCacheSize(), 4 * plain) << "one set per veil colour and alpha";
+  const int pictures = ui::gpuCacheSize();
+  const int64_t bytes = ui::gpuCacheBytes();
+  ui::drawVeiledBackdrop(ctx, b, 0x2a3f6b, {0x1a1a2e, 0.87});
+  ui::drawVeiledBackdrop(ctx, b, 0x2b4a3a, {0x1e2a45, 0.73});
+  EXPECT_EQ(ui::gpuCacheSize(), pictures);
+  EXPECT_EQ(ui::gpuCacheBytes(), bytes);
   h.end();
 }
 
