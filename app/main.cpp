@@ -316,7 +316,11 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
       sh.hadInput = true;
     switch (ev.type) {
       case SDL_MOUSEBUTTONDOWN:
-        if (ev.button.button == SDL_BUTTON_LEFT) ctx.in.pressed = true;
+        if (ev.button.button == SDL_BUTTON_LEFT) {
+          ctx.in.pressed = true;
+          ctx.in.pressX = ev.button.x;
+          ctx.in.pressY = ev.button.y;
+        }
         if (ev.button.button == SDL_BUTTON_RIGHT) ctx.in.rightPressed = true;
         break;
       case SDL_MOUSEBUTTONUP:

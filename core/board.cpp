@@ -135,6 +135,13 @@ bool Board::isCleared() const {
          std::none_of(stack.begin(), stack.end(), isDomino);
 }
 
+int Board::pairsCleared() const {
+  auto isDomino = [](const std::unique_ptr<Stone>& s) { return s->shape == Domino; };
+  const int left = static_cast<int>(std::count_if(stones.begin(), stones.end(), isDomino) +
+                                    std::count_if(stack.begin(), stack.end(), isDomino));
+  return std::clamp(totalPairs - (left + 1) / 2, 0, std::max(totalPairs, 0));
+}
+
 bool Board::hasAnyAnimating() const {
   return std::any_of(stones.begin(), stones.end(),
                      [](const std::unique_ptr<Stone>& s) { return isAnimating(*s); });

@@ -82,6 +82,9 @@ class Board {
     int resolvedPairs = 0;
     int score = 0;
     int multiplier = 1;
+    // Which taking this is, so that what the controller keeps beside a snapshot finds its own;
+    // 0 for one read from a file.
+    unsigned long long serial = 0;
   };
 
   static constexpr std::size_t kHistoryLimit = 50;
@@ -101,6 +104,7 @@ class Board {
   std::vector<std::unique_ptr<Stone>> stack;   // last element is the top
   std::vector<Obstacle> obstacles;
   std::vector<Snapshot> history;  // oldest first
+  unsigned long long snapshotsTaken = 0;  // the serial of the latest snapshot taken
 
   Board() = default;
   Board(const Board&) = delete;
@@ -129,6 +133,10 @@ class Board {
   Stone* addStone(Stone stone);
   void removeStone(Stone* stone);
   bool isCleared() const;
+  // The pairs that have left the board: the level's pairs less the dominoes still on the board or
+  // in the stack, a lone one counting as a pair. It reaches totalPairs with the board clear and
+  // never before, whatever the match events counted into resolvedPairs.
+  int pairsCleared() const;
   bool hasAnyAnimating() const;
 
   // --- stack ---
@@ -152,6 +160,8 @@ class Board {
   // --- undo (undo.cpp) ---
   void saveSnapshot();
   bool undo();
+  // Takes the latest snapshot back unrestored: what it was taken for changed nothing.
+  void withdrawSnapshot();
 
   // --- stuck test (stuck.cpp) ---
   bool isStuck() const;

@@ -53,6 +53,7 @@ void Board::saveSnapshot() {
   snap.resolvedPairs = resolvedPairs;
   snap.score = score;
   snap.multiplier = multiplier;
+  snap.serial = ++snapshotsTaken;
   history.push_back(std::move(snap));
   if (history.size() > kHistoryLimit) history.erase(history.begin());
 }
@@ -92,6 +93,10 @@ bool Board::undo() {
   score = snap.score;
   multiplier = snap.multiplier;
   return true;
+}
+
+void Board::withdrawSnapshot() {
+  if (!history.empty()) history.pop_back();
 }
 
 }  // namespace mi

@@ -130,6 +130,7 @@ void Game::update(Ctx& ctx) {
   // page it ends nor on the menu that follows, down to the release of that click.
   const bool showing = attract;
   demoAtFrameStart = showing;
+  ctx.trackPress();
   if (releaseOwed) {
     if (ctx.in.released || !ctx.in.mouseDown) releaseOwed = false;  // up, or lost outside
     if (ctx.in.released) ctx.clickTaken = true;
@@ -179,7 +180,8 @@ void Game::finishFrame(Ctx& ctx) {
     leaveAttract();
     if (ctx.in.pressed && (ctx.in.mouseDown || !ctx.in.released)) releaseOwed = true;
   }
-  if (screen == Ready && (ctx.in.pressed || ctx.in.released || anyKey)) idleTime = 0;
+  // Someone reading the menu moves the pointer now and then: that counts as much as a key.
+  if (screen == Ready && (ctx.in.pointerUsed() || anyKey)) idleTime = 0;
   // A new screen, the pause coming or going, or the demonstration: the focus starts over at the
   // first stop (the menu's NEW GAME, the level's board, the pause's way back into play).
   const int layer = static_cast<int>(screen) * 4 + (paused ? 2 : 0) + (attract ? 1 : 0);
@@ -188,6 +190,7 @@ void Game::finishFrame(Ctx& ctx) {
     ctx.focus.resetTo(0);
   }
   focusEnd(ctx);
+  ctx.endPress();
   saveSettledLevel();
   // Once the frame has settled where it shows: a screen passed through within it is not news.
   if (screen != streamedScreen) {
@@ -213,11 +216,11 @@ void Game::handleKeys(Ctx& ctx) {
       case Settings: screen = returnScreen; break;
       case Ready: return;
       case GameOver: endLostGame(); return;
-      case Won:
+      case Won: leaveWonLevel(); return;
       case Highscores:
       case Help:
       case Trophies: screen = Ready; return;
-      case Statistics: screen = Highscores; return;
+      case Statistics: return;  // the page closes its RESET question first (screens/statistics.cpp)
     }
   }
   if (screen != Playing || attract) return;
@@ -257,12 +260,6 @@ void Game::openSettings() {
 }
 
 void Game::persistSettings() { store::saveSettings(settings); }
-
-void Game::nextLevel() {
-  sound::play(audio::Sfx::NextLevel);
-  store::saveMaxLevel(level + 1);
-  startLevel(level + 1);  // keeps the points
-}
 
 int Game::highestLevel() const { return store::loadMaxLevel(); }
 

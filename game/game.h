@@ -105,6 +105,13 @@ struct Game : store::LevelState {
   // The record before the last level end, so that an undo on the game-over screen can take it back.
   store::Stats statsBeforeEnd;
   LevelTally tallyBeforeEnd;
+  // The tally as each of the latest snapshots found it, by the snapshot's serial: an undo takes
+  // back what the undone move counted.
+  struct TallyMark {
+    unsigned long long serial = 0;
+    LevelTally tally;
+  };
+  std::vector<TallyMark> undoTallies;
 
   // [SECTION] The running level's file
   // What a save follows: a change of any of these while the level is settled.
@@ -117,6 +124,9 @@ struct Game : store::LevelState {
   bool saveDue = false;        // a level started: saved once it has settled, at the end of the frame
   SaveMark savedMark;          // the state the file holds
   bool resumePending = false;  // the program's controller continues a saved level on its first frame
+
+  // [SECTION] Continuing
+  int dueLevel = 0;  // a won level's next level, left for the menu's CONTINUE; 0 for none
 
   // The program's one controller. Tests may construct their own; construction reads the
   // settings from the data folder.
@@ -149,8 +159,6 @@ struct Game : store::LevelState {
   void endLostGame();
   void openSettings();
   void persistSettings();
-  // The won screen's way on: the next level is reached, kept in the progress file, and starts.
-  void nextLevel();
   // The highest level the player has reached, from the progress file.
   int highestLevel() const;
   const mi::Stone* held() const;
@@ -169,6 +177,14 @@ struct Game : store::LevelState {
   void endLevelLost(bool timeUp);
   void initIntroAnimation();
   void recordResult();
+  // Whether the menu offers CONTINUE: a level is saved, or a won level's next level is due.
+  bool continuable() const;
+  // The menu's CONTINUE: back into the saved level, or on to the due one.
+  void continueGame();
+  // The level after the won one, with the points: the won screen's NEXT LEVEL and CONTINUE.
+  void startNextLevel();
+  // Escape on the won screen: the menu, where CONTINUE goes on with the run.
+  void leaveWonLevel();
   // The debug log's and the event stream's account of the level on the board, at its start or
   // its return.
   void logLevelReport(bool resumed);
@@ -179,6 +195,9 @@ struct Game : store::LevelState {
   // Takes the top stone of the pile on (row, col) into the hand, held at (x, y); false if none lies there.
   bool pickUpFromStack(int row, int col, double x, double y);
   void dropHeldStone();
+  // Where the stone in the hand lands if let go now; false when it goes back (no cell of it over
+  // the board, or no room near). The drop and its preview both ask here.
+  bool dropPlace(int* outRow, int* outCol);
   // The stone in the hand goes back where it was taken from, as a drop that finds no place.
   void returnHeldStone();
   void turnHeldStone();
@@ -255,6 +274,12 @@ struct Game : store::LevelState {
   int liveDiamonds() const;
   int burningFuses() const;
   void resetStats();
+  // The board's snapshot before a move, with the tally's figures of that moment beside it.
+  void takeSnapshot();
+  // The move changed nothing after all: its snapshot and figures go, restoring nothing.
+  void withdrawSnapshot();
+  // After an undo of the snapshot with this serial: the figures its move added go back.
+  void restoreTally(unsigned long long serial);
 
   // [SECTION] Solver and best placement (solver.cpp)
   bool findBestPlacement(mi::Stone* stone, int row, int col, int* outRow, int* outCol);

@@ -22,16 +22,20 @@ constexpr int kSolverPrice = 1000;
 
 void Game::performUndo() {
   if (board.score < kUndoPrice || board.history.empty() || board.hasAnyAnimating() || !dissolving.empty()) return;
-  // Charged against the points from before the undo: what the undone move scored stays.
-  const int points = board.score;
+  // A level the clock ended stays lost: an undo would buy a clock that never runs out again.
+  if (screen == GameOver && lostByTime) return;
+  const unsigned long long serial = board.history.back().serial;
   movePending = false;
   heldId = -1;
   if (board.undo()) {
     undoGrace = 5.0;
-    board.score = std::max(0, points - kUndoPrice);
+    // Charged against the restored points: the undone move's points go with it, or the same
+    // scoring move made and undone again would earn without end.
+    board.score = std::max(0, board.score - kUndoPrice);
     sound::play(audio::Sfx::Rotate);
     // The game-over screen's undo takes the loss back: the level goes on and counts at its real end.
     if (screen == GameOver) reopenTally();
+    restoreTally(serial);
     countHelp(store::HelpUndo, kUndoPrice);
   }
 }

@@ -29,7 +29,7 @@ void Game::pickUpStone(mi::Stone* stone, double x, double y) {
     refuseWeight(stone);
     return;
   }
-  board.saveSnapshot();
+  takeSnapshot();
   heldFromStack = false;
   heldByKeys = false;
   heldId = stone->id;
@@ -44,41 +44,56 @@ void Game::pickUpStone(mi::Stone* stone, double x, double y) {
   sound::play(audio::Sfx::Pick);
 }
 
+bool Game::dropPlace(int* outRow, int* outCol) {
+  mi::Stone* stone = heldId < 0 ? nullptr : board.byId(heldId);
+  if (!stone) return false;
+  const auto [row, col] = screenToGrid(dragX - grabDX, dragY - grabDY);
+  // A stone let go with no cell over the board goes back, however near the search would find
+  // room: whether it landed used to hang on how far off it was.
+  const mi::CellList cells = mi::orientedCells(*stone);
+  if (std::none_of(cells.begin(), cells.end(), [&](const mi::Cell& c) { return board.inBounds(row + c.dr, col + c.dc); }))
+    return false;
+  return findBestPlacement(stone, row, col, outRow, outCol);
+}
+
 void Game::dropHeldStone() {
   mi::Stone* stone = heldId < 0 ? nullptr : board.byId(heldId);
   if (!stone) return;
-  const auto [row, col] = screenToGrid(dragX - grabDX, dragY - grabDY);
   int r = 0, c = 0;
-  if (findBestPlacement(stone, row, col, &r, &c)) {
-    stone->inStack = false;
-    stone->row = r;
-    stone->col = c;
-    board.placeOnGrid(stone);
-    sound::play(audio::Sfx::Drop);
-    board.moves += 1;
-    Event("move").add("stone", stone->id).add("row", r).add("col", c).add("moves", board.moves);
-    heldFromStack = false;
-    board.activeStoneId = stone->id;
-    movePending = true;
-  } else {
+  if (!dropPlace(&r, &c) ||
+      (!heldFromStack && r == heldOrigRow && c == heldOrigCol && stone->rotation == heldOrigRotation)) {
+    // Nowhere to go, or back on its own cells as it was: no move.
     returnHeldStone();
+    return;
   }
+  stone->inStack = false;
+  stone->row = r;
+  stone->col = c;
+  board.placeOnGrid(stone);
+  sound::play(audio::Sfx::Drop);
+  board.moves += 1;
+  Event("move").add("stone", stone->id).add("row", r).add("col", c).add("moves", board.moves);
+  heldFromStack = false;
+  board.activeStoneId = stone->id;
+  movePending = true;
   heldId = -1;
 }
 
 void Game::returnHeldStone() {
   mi::Stone* stone = heldId < 0 ? nullptr : board.byId(heldId);
   if (!stone) return;
+  // As it was taken, turn and all, so the board is the snapshot's and the snapshot goes.
+  stone->rotation = heldOrigRotation;
   if (heldFromStack) {
     board.pushToStack(stone);
     heldFromStack = false;
   } else {
-    stone->rotation = heldOrigRotation;
     stone->row = heldOrigRow;
     stone->col = heldOrigCol;
     board.placeOnGrid(stone);
   }
   heldId = -1;
+  withdrawSnapshot();
 }
 
 void Game::turnHeldStone() {
@@ -94,7 +109,7 @@ bool Game::pickUpFromStack(int row, int col, double x, double y) {
   });
   if (!here) return false;
   // While the stone is still in the stack, so that an undo puts it back there.
-  board.saveSnapshot();
+  takeSnapshot();
   mi::Stone* s = board.takeFromStack(row, col);
   heldFromStack = true;
   heldByKeys = false;
@@ -131,13 +146,15 @@ void Game::rotateInPlace(mi::Stone* stone) {
     refuseWeight(stone);
     return;
   }
-  // Taken before the attempt, so a refused turn still leaves an undo entry.
-  board.saveSnapshot();
-  if (board.tryRotate(stone)) {
-    sound::play(audio::Sfx::Rotate);
-    movePending = true;
-    board.activeStoneId = stone->id;
+  takeSnapshot();
+  if (!board.tryRotate(stone)) {
+    // A refused turn changed nothing: no undo entry to pay for.
+    withdrawSnapshot();
+    return;
   }
+  sound::play(audio::Sfx::Rotate);
+  movePending = true;
+  board.activeStoneId = stone->id;
 }
 
 void Game::handlePlayingInput(Ctx& ctx) {
@@ -153,6 +170,8 @@ void Game::handlePlayingInput(Ctx& ctx) {
   }
 
   if (heldId >= 0 && board.byId(heldId)) {
+    // Its release puts the stone down wherever it falls: a click for nothing beneath.
+    if (in.pressed) ctx.ownPress();
     if (heldByKeys && (in.mouseDX != 0 || in.mouseDY != 0 || in.pressed || in.released || in.rightPressed)) {
       // The pointer takes over a stone the keys held: from here its press counts as the click's.
       heldByKeys = false;
@@ -192,13 +211,19 @@ void Game::handlePlayingInput(Ctx& ctx) {
     return;
   }
 
-  if (in.pressed && in.mouseY >= top && !ctx.clickTaken) {
+  // Where the press went down, not where the pointer is by the frame's end: a quick drag's first
+  // motion often comes in the frame of its press.
+  const double downX = ctx.press.held ? ctx.press.x : in.mouseX;
+  const double downY = ctx.press.held ? ctx.press.y : in.mouseY;
+  if (in.pressed && downY >= top && !ctx.clickTaken) {
+    // The board's press: its release turns, drops or ends a pan, and is nobody else's click.
+    ctx.ownPress();
     dragMoved = panning = false;
     pressedId = -1;
     pressActive = true;
-    pressX = in.mouseX;
-    pressY = in.mouseY;
-    const auto [row, col] = cellUnder(in.mouseX, in.mouseY);
+    pressX = downX;
+    pressY = downY;
+    const auto [row, col] = cellUnder(downX, downY);
     if (boardBusy()) {
       pressActive = false;
       return;

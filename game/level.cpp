@@ -14,6 +14,8 @@ namespace ui {
 
 void Game::startLevel(int n) {
   level = std::max(n, 1);
+  // The demonstration's levels are no step of the player's run.
+  if (!attract) dueLevel = 0;
   openTally();
 
   dissolving.clear();
@@ -100,7 +102,39 @@ void Game::recordResult() {
   forgetRunningLevel();
   // A level the demonstration played is no result of the player's: it must neither enter the
   // highscores nor unlock the checkpoints up to its level.
-  if (!attract) store::recordScore(board.score, level);
+  if (!attract) store::recordScore(board.score, level, gameId);
+}
+
+// [SECTION] Continuing
+
+bool Game::continuable() const { return dueLevel > 0 || savedMark.level > 0; }
+
+void Game::continueGame() {
+  if (dueLevel > 0) {
+    startNextLevel();
+    return;
+  }
+  if (savedMark.level <= 0) return;
+  // The file, not what the controller still holds: one way back after a quit and after a restart
+  // alike, and the demonstration may have played on the board since.
+  if (!resumeSavedLevel()) {
+    savedMark = SaveMark{};
+    return;
+  }
+  // The player asked to go on: the level is not left waiting behind the pause.
+  togglePause();
+}
+
+void Game::startNextLevel() {
+  const int next = dueLevel > 0 ? dueLevel : level + 1;
+  sound::play(audio::Sfx::NextLevel);
+  store::saveMaxLevel(next);
+  startLevel(next);  // keeps the points
+}
+
+void Game::leaveWonLevel() {
+  dueLevel = level + 1;
+  backToMenu();
 }
 
 void Game::endLevelWon() {

@@ -8,6 +8,9 @@ namespace ui {
 
 void Game::startGame(int n) {
   closeTally(LevelEnd::GivenUp);
+  // A new game starts from nothing, whatever the last one left; it takes the records' next place.
+  board.score = 0;
+  gameId = store::newGameId();
   newGamePending = true;
   startLevel(n);
 }
@@ -117,6 +120,40 @@ int Game::liveDiamonds() const {
 int Game::burningFuses() const {
   return static_cast<int>(std::count_if(board.stones.begin(), board.stones.end(),
                                         [](const std::unique_ptr<mi::Stone>& s) { return s->dynamite && s->fuseLeft > 0; }));
+}
+
+namespace {
+
+// What a move can add to the level's figures; helps bought and the seconds played stay counted.
+constexpr int LevelTally::*kMoveFigures[] = {
+    &LevelTally::pointsWon,      &LevelTally::longestChain, &LevelTally::jokersUsed,
+    &LevelTally::diamondsSetOff, &LevelTally::fusesPutOut,  &LevelTally::stonesExploded,
+};
+
+}  // namespace
+
+void Game::takeSnapshot() {
+  board.saveSnapshot();
+  undoTallies.push_back({board.snapshotsTaken, tally});
+  if (undoTallies.size() > mi::Board::kHistoryLimit) undoTallies.erase(undoTallies.begin());
+}
+
+void Game::withdrawSnapshot() {
+  if (board.history.empty()) return;
+  const unsigned long long serial = board.history.back().serial;
+  board.withdrawSnapshot();
+  std::erase_if(undoTallies, [serial](const TallyMark& m) { return m.serial == serial; });
+}
+
+void Game::restoreTally(unsigned long long serial) {
+  const auto mark = std::find_if(undoTallies.begin(), undoTallies.end(),
+                                 [serial](const TallyMark& m) { return m.serial == serial; });
+  // A snapshot read from a file has none: its figures stay as they are.
+  if (mark == undoTallies.end()) return;
+  if (counting())
+    for (int LevelTally::*f : kMoveFigures) tally.*f = mark->tally.*f;
+  // Marks after it belong to snapshots the undo chain has already given back.
+  undoTallies.erase(mark, undoTallies.end());
 }
 
 void Game::resetStats() {

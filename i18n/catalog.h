@@ -20,7 +20,7 @@ struct Catalog {
 };
 
 constexpr size_t kLanguageCount = 20;
-constexpr size_t kEntryCount = 118;
+constexpr size_t kEntryCount = 121;
 
 extern const Catalog kCatalogs[kLanguageCount];
 

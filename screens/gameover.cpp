@@ -116,7 +116,8 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
   auto nextAngle = [&]() { return ui::wobble(t, kPhases[shown], 2.5, 2.5); };
 
   const int score = game.board.score;
-  if (score >= 50 && !game.board.history.empty()) {
+  // After the clock ran out no undo is offered: it would buy a clock that never runs out again.
+  if (score >= 50 && !game.board.history.empty() && !game.lostByTime) {
     if (priceButton(ctx, nextRect(), i18n::tr("hud.undo"), 50, 0x1565c0, 0x42a5f5, nextAngle())) {
       const std::size_t before = game.board.history.size();
       game.performUndo();

@@ -60,7 +60,8 @@ std::vector<Section> buildPage() {
   std::vector<Section> page;
   page.reserve(7);
   page.push_back(section("help.section.controls",
-                         {"help.controls.drag", "help.controls.tap", "help.controls.empty"}));
+                         {"help.controls.drag", "help.controls.tap", "help.controls.empty",
+                          "help.controls.continue"}));
   page.push_back(section("help.section.match", {"help.match.touch", "help.match.sumNeighbor",
                                                 "help.match.neighborSum"}));
   page.push_back(section("help.section.chain", {"help.chain.sumSides", "help.chain.hitsValue",
@@ -427,7 +428,7 @@ HelpLayout rowsFor(cairo_t* cr, const Measured& m, const Plan& p, double W, doub
 }  // namespace
 
 // The page stands in the band between the page title (0.11·H, or its ink and shadow where that
-// ends higher, never inside them) and just above the back button (H − 20u), at the largest size
+// ends higher, never inside them) and just above the back button's focus ring, at the largest size
 // that fits, rules wrapping where they would not. A landscape window takes two columns when that
 // lets the text be larger (one column left two thirds of its width empty and the text under half
 // its size); a portrait one keeps a single column, which reads as a list where narrow columns
@@ -442,7 +443,8 @@ HelpLayout helpPageLayout(cairo_t* cr, double W, double H) {
   // A descender of the title (Щ of ПОМОЩЬ) can reach below 0.11·H.
   const double titleFoot = titleInk.y + titleInk.h + 0.06 * pageTitle.size;
   const double top = std::max(std::min(0.11 * H, titleFoot + 3.5 * u), titleFoot + u);
-  const double band = H - 22 * u - top;
+  // BACK's face starts at H − 20u; its focus ring lies 2u outside, with a halo of 1.2u more.
+  const double band = H - 23.4 * u - top;
   const Measured m = measurePage(cr);
   Plan best = largestPlan(cr, m, 1, W, band, u);
   if (W > H) {

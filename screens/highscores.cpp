@@ -1,4 +1,5 @@
 // The highscores screen: the ten best results as a table with trophies for the first three.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ ui::TextStyle cellStyle(double size, unsigned colour, double alpha = 1) {
 }
 
 }  // namespace
+
+std::string shownDate(const std::string& stored) {
+  const auto digits = [&stored](size_t at) {
+    return std::isdigit(static_cast<unsigned char>(stored[at])) &&
+           std::isdigit(static_cast<unsigned char>(stored[at + 1]));
+  };
+  if (stored.size() != 8 || stored[2] != '.' || stored[5] != '.' || !digits(0) || !digits(3) ||
+      !digits(6))
+    return stored;
+  return i18n::tr("highscores.dateFormat",
+                  {{"d", stored.substr(0, 2)}, {"m", stored.substr(3, 2)}, {"y", stored.substr(6, 2)}});
+}
 
 void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive) {
   cairo_t* cr = ctx.cr;
@@ -72,7 +85,7 @@ void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive) {
                            cellStyle(5.5 * u, 0xffffff));
       ui::drawTextCentered(cr, kLevelX * W, cy, std::to_string(e.level),
                            cellStyle(5.5 * u, 0xbbbbdd));
-      ui::drawTextCentered(cr, kDateX * W, cy, e.date, cellStyle(4 * u, 0x9999bb));
+      ui::drawTextCentered(cr, kDateX * W, cy, shownDate(e.date), cellStyle(4 * u, 0x9999bb));
     } else {
       ui::drawTextCentered(cr, kPointsX * W, cy, "- - -", cellStyle(5.5 * u, 0x333355));
       ui::drawTextCentered(cr, kLevelX * W, cy, "-", cellStyle(5.5 * u, 0x667799));

@@ -253,9 +253,8 @@ void drawDropPreview(ui::Game& game) {
   if (cell <= 0 || game.heldId < 0) return;
   mi::Stone* held = game.board.byId(game.heldId);
   if (!held) return;
-  const auto [row, col] = game.screenToGrid(game.dragX - game.grabDX, game.dragY - game.grabDY);
   int r = 0, c = 0;
-  if (!game.findBestPlacement(held, row, col, &r, &c)) return;
+  if (!game.dropPlace(&r, &c)) return;
   const ui::Rect img = stoneImage(game, *held, r, c, cell);
   ui::gpuQuad(img.x + img.w / 2, img.y + img.h / 2, img.w - 0.12 * cell, img.h - 0.12 * cell, 0,
               0x88ff88, 0.2);
@@ -357,7 +356,11 @@ void drawTokens(const ui::Game& game, ui::Ctx& ctx, double u) {
       a = (1 - p) / 0.2;
     }
     a = std::clamp(a, 0.0, 1.0);
-    ui::shadowText(ctx.cr, tk.x, tk.y, tk.text, (1.2 - 0.5 * p) * 7 * u, tk.color, a, true);
+    const double size = (1.2 - 0.5 * p) * 7 * u;
+    // A token flies towards the score display, but stops short of the HUD: drawn over the clock
+    // or the buttons it hid what the player needs to read.
+    const double y = std::max(tk.y, game.boardTop() + 0.7 * size);
+    ui::shadowText(ctx.cr, tk.x, y, tk.text, size, tk.color, a, true);
   }
 }
 
@@ -369,9 +372,12 @@ void drawHeldStone(const ui::Game& game, ui::Ctx& ctx, double u) {
   const mi::Stone* s = game.heldStone();
   if (!s) return;
   const double c = 1.1 * game.cell;
-  const double x = game.dragX - 1.1 * game.grabDX, y = game.dragY - 1.1 * game.grabDY;
   const bool horizontal = ui::stoneFace(*s).horizontal;
   const double w = horizontal ? 2 * c : c, h = horizontal ? c : 2 * c;
+  // A pointer dragged out of the window still reports where it is, and the stone would follow it
+  // out of sight; it waits at the window's edge instead, always in view while it is held.
+  const double x = std::clamp(game.dragX - 1.1 * game.grabDX, 0.0, std::max(0.0, ctx.width - w));
+  const double y = std::clamp(game.dragY - 1.1 * game.grabDY, 0.0, std::max(0.0, ctx.height - h));
   ui::fillRect(ctx.cr, {x + 4 * u, y + 4 * u, w, h}, 0x000000, 0.25);
   if (s->joker) {
     ui::drawStoneCairo(ctx.cr, *s, x, y, c, u, game.level, 0.9, ctx.time / 0.6);
@@ -428,6 +434,23 @@ void prepareLevelStart(const ui::Game& game, int level, double W, double H) {
 // [SECTION] Playing screen
 //-----------------------------------------------------------------------------
 
+namespace {
+
+// The label's two lines, DEMO and the way to play, at these fractions of the band's height.
+constexpr double kDemoLabelY = 0.3, kDemoHintY = 0.75;
+
+}  // namespace
+
+ui::Rect demoLabelBand(const ui::Game& game, double W, double H) {
+  const double u = std::min(W, H) / 160;
+  const double need = 16 * u;  // both lines with their shadows, and a little air
+  const double below = game.boardY + game.boardH, above = game.boardY, top = game.boardTop();
+  if (H - below >= need) return {0, below + (H - below - need) / 2, W, need};
+  if (above - top >= need) return {0, top + (above - top - need) / 2, W, need};
+  // Over the help buttons and down to the clock, which stays in view.
+  return {0, 14 * u, W, 25 * u};
+}
+
 void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   cairo_t* cr = ctx.cr;
   const double W = ctx.width, H = ctx.height;
@@ -435,6 +458,13 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   const double T = 32 * u + game.hudH;
 
   drawGround(game.level, W, H, u, T);
+
+  // The clock stands while paused, so the board must not be there to study: only the ground shows.
+  // Pausing drops the held stone, so the pause never has one to cover.
+  if (game.paused) {
+    drawPauseOverlay(game, ctx, u);
+    return;  // nothing of play shows through the pause, not even the HUD
+  }
 
   ui::gpuClip(0, T, W, H - T);
   cairo_save(cr);
@@ -460,12 +490,6 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
 
   drawTokens(game, ctx, u);
 
-  // Pausing drops the held stone, so the pause never has one to cover.
-  if (game.paused) {
-    drawPauseOverlay(game, ctx, u);
-    return;  // nothing of play shows through the pause, not even the HUD
-  }
-
   drawPlayingHud(game, ctx);
 
   if (game.waterAiming)
@@ -473,8 +497,11 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   if (game.attract) {
     ctx.animating = true;
     const double a = 0.5 + 0.5 * (0.5 + 0.5 * std::sin(2.5 * ctx.time));
-    ui::shadowText(cr, W / 2, 0.88 * H, i18n::tr("demo.label"), 6 * u, 0xffd700, a, true);
-    ui::shadowText(cr, W / 2, 0.96 * H, i18n::tr("demo.tapToPlay"), 5 * u, 0xffd700, a, true);
+    const ui::Rect band = demoLabelBand(game, W, H);
+    // Over the HUD the band is darkened, so the label reads over the buttons.
+    if (band.y + band.h <= game.boardTop()) ui::fillRect(cr, band, 0x1a1a2e, 0.85);
+    ui::shadowText(cr, W / 2, band.y + kDemoLabelY * band.h, i18n::tr("demo.label"), 6 * u, 0xffd700, a, true);
+    ui::shadowText(cr, W / 2, band.y + kDemoHintY * band.h, i18n::tr("demo.tapToPlay"), 5 * u, 0xffd700, a, true);
   }
   drawHeldStone(game, ctx, u);
   drawBoardCursor(game, ctx, u);
@@ -502,9 +529,10 @@ void drawCounters(ui::Game& game, ui::Ctx& ctx, double u) {
   const mi::Board& b = game.board;
   ui::fillRect(cr, {0, 0, W, 12 * u}, 0x1a4a7a, 1);
 
-  // Stones swept along by a chain count as pairs of their own, so the running count can pass the
-  // level's pair total; the player is shown progress, never "3/2".
-  const std::string pairsDone = std::to_string(std::min(b.resolvedPairs, b.totalPairs));
+  // What has left the board, not what the match events counted: a twin pair touching twice or a
+  // chain's sweep counts more pairs than vanish, and the figure must reach the total only with
+  // the board clear.
+  const std::string pairsDone = std::to_string(b.pairsCleared());
   const std::string pairsAll = std::to_string(b.totalPairs);
   double w = 0, h = 0;
   const ui::TextStyle left = hudStyle(4.5 * u, 0xffffff, 0.32 * W, 0);

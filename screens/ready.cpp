@@ -243,7 +243,7 @@ ui::Rect stoneBox(double W, const MenuLayout& m) {
 // their resting places met (in portrait the subtitle sat on the letters): the subtitle goes just
 // below the title's lowest ink, and where it then reaches the stone, title and subtitle rise
 // together as far as the window's top allows; only what is left pushes the stone and the button.
-MenuLayout menuLayout(cairo_t* cr, double W, double H) {
+MenuLayout menuLayout(cairo_t* cr, double W, double H, bool continuable) {
   MenuLayout m;
   m.landscape = W > H;
   const double u = std::min(W, H) / 160;
@@ -292,17 +292,28 @@ MenuLayout menuLayout(cairo_t* cr, double W, double H) {
   over -= helpCut;
   if (over > 0) yb -= std::min(over, std::max(0.0, yb - (stoneBottom + gap + wobble)));
 
-  m.newGame = {(W - newW) / 2, yb, newW, newH};
+  // With a game to go on, CONTINUE takes the first place and NEW GAME leads the row below, which
+  // keeps the menu as tall as without it: a square window has no height for one row more.
+  const ui::Rect first{(W - newW) / 2, yb, newW, newH};
   const double rowY = yb + newH + rowGap;
-  const double rowX = (W - (2 * sideW + between)) / 2;
+  const int inRow = continuable ? 3 : 2;
+  double rowX = (W - (inRow * sideW + (inRow - 1) * between)) / 2;
+  if (continuable) {
+    m.continueGame = first;
+    m.newGame = {rowX, rowY, sideW, sideH};
+    rowX += sideW + between;
+  } else {
+    m.continueGame = kNothing;
+    m.newGame = first;
+  }
   m.records = {rowX, rowY, sideW, sideH};
   m.trophies = {rowX + sideW + between, rowY, sideW, sideH};
   m.help = {(W - sideW) / 2, rowY + sideH + helpGap, sideW, sideH};
   return m;
 }
 
-std::vector<MenuText> menuTextExtents(cairo_t* cr, double W, double H) {
-  const MenuLayout m = menuLayout(cr, W, H);
+std::vector<MenuText> menuTextExtents(cairo_t* cr, double W, double H, bool continuable) {
+  const MenuLayout m = menuLayout(cr, W, H, continuable);
   const double u = m.unit;
   std::vector<MenuText> out;
   out.push_back({"title", titleInk(cr, W, m)});
@@ -310,9 +321,9 @@ std::vector<MenuText> menuTextExtents(cairo_t* cr, double W, double H) {
   out.push_back({"resting stone", stoneBox(W, m)});
   // A button's face turns with its wobble; its label stays inside the turned face.
   const double wobble = 3;
-  for (const auto& [name, r] : {std::pair{"new game", m.newGame}, {"records", m.records},
-                                {"trophies", m.trophies}, {"help", m.help}})
-    out.push_back({name, tilted(r, r.x + r.w / 2, r.y + r.h / 2, wobble)});
+  for (const auto& [name, r] : {std::pair{"continue", m.continueGame}, {"new game", m.newGame},
+                                {"records", m.records}, {"trophies", m.trophies}, {"help", m.help}})
+    if (r.w >= 0) out.push_back({name, tilted(r, r.x + r.w / 2, r.y + r.h / 2, wobble)});
   const double cx = 0.5 * W;
   out.push_back({"credits", ui::textInkBounds(cr, cx, m.creditsY, i18n::tr("menu.credits"),
                                               footerStyle(5 * u, 0))});
@@ -350,18 +361,30 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
   static MenuLayout m;
   static double layoutW = -1, layoutH = -1;
   static std::string layoutLanguage;
-  if (layoutW != W || layoutH != H || layoutLanguage != i18n::currentLanguage()) {
-    m = menuLayout(ctx.cr, W, H);
+  static bool layoutContinues = false;
+  const bool continues = game.continuable();
+  if (layoutW != W || layoutH != H || layoutLanguage != i18n::currentLanguage() ||
+      layoutContinues != continues) {
+    m = menuLayout(ctx.cr, W, H, continues);
     layoutW = W;
     layoutH = H;
     layoutLanguage = i18n::currentLanguage();
+    layoutContinues = continues;
   }
   drawTitle(ctx, m, t);
   drawRollingStone(ctx, m, t);
 
-  if (ui::button(ctx, m.newGame, i18n::tr("menu.newGame"),
-                 menuStyle(0x2e7d32, 0x4caf50, 6, ui::wobble(t, 0, 3, 3)))) {
-    // Points of an abandoned game stay on the board on purpose: a new game does not reset them.
+  // Drawn first, CONTINUE is the focus's first stop: Return on the menu goes on with the game.
+  if (continues && ui::button(ctx, m.continueGame, i18n::tr("menu.continue"),
+                              menuStyle(0x2e7d32, 0x4caf50, 6, ui::wobble(t, 0, 3, 3)))) {
+    game.continueGame();
+    return;
+  }
+  const ui::ButtonStyle newStyle = continues
+                                       ? menuStyle(0x00695c, 0x26a69a, 4, ui::wobble(t, 0.25, 2, 3))
+                                       : menuStyle(0x2e7d32, 0x4caf50, 6, ui::wobble(t, 0, 3, 3));
+  if (ui::button(ctx, m.newGame, i18n::tr("menu.newGame"), newStyle)) {
+    // A level left running counts as given up; the new game starts with no points.
     if (game.highestLevel() > 9) {
       game.screen = ui::Game::Trophies;  // the player picks a checkpoint there
     } else {

@@ -51,10 +51,12 @@ void volumeRow(ui::Game& game, ui::Ctx& ctx, const VolumeRow& row, double x0, do
   ui::drawText(ctx.cr, x0 + cw, textTop, std::to_string(volumePercent(current)) + "%",
                boldText(4.5 * u, 0xffd700, 2));
   const bool wasTaken = ctx.clickTaken;
+  const ui::Ctx::Press wasPress = ctx.press;
   const ui::FocusOff shownOnly(ctx, !live);
   const double v = ui::slider(ctx, {x0, y, cw, 5 * u}, current, row.fill, row.rim);
   if (!live) {
     ctx.clickTaken = wasTaken;
+    ctx.press = wasPress;
     return;
   }
   if (v != current) {

@@ -99,7 +99,27 @@ Layout layoutFor(double W, double H, double u) {
 
 // [SECTION] Totals
 
-void drawTotals(cairo_t* cr, const store::Stats& s, const Column& c, double pitch, double u) {
+// A style whose ink keeps within maxWidth, not only its advance: the ink of bold capitals and of
+// letters from a fallback font reaches past the advance the text is fitted by.
+ui::TextStyle fittedByInk(cairo_t* cr, const std::string& text, ui::TextStyle st, double maxWidth) {
+  st.maxWidth = maxWidth;
+  const double ink = ui::textInkBounds(cr, 0, 0, text, st).w;
+  if (ink > maxWidth) st.maxWidth = maxWidth * maxWidth / ink;
+  return st;
+}
+
+// One line of the totals: its label on the left, its value on the right.
+struct TotalLine {
+  double top = 0, cy = 0;
+  std::string label, value;
+  double labelX = 0, valueX = 0;
+  ui::TextStyle labelStyle, valueStyle;
+};
+
+// Calls f(line) for each of the sixteen lines as placed in the column: the one place they are laid
+// out, for drawing them and for measuring where their ink reaches.
+template <typename F>
+void forEachTotal(cairo_t* cr, const store::Stats& s, const Column& c, double pitch, double u, F f) {
   const double winRate = s.levelsPlayed > 0 ? std::min(100.0, 100.0 * s.levelsWon / s.levelsPlayed) : -1;
   char rate[16];
   std::snprintf(rate, sizeof rate, "%d%%", static_cast<int>(std::lround(winRate)));
@@ -128,21 +148,32 @@ void drawTotals(cairo_t* cr, const store::Stats& s, const Column& c, double pitc
   };
   const double size = std::min(4.5 * u, 0.62 * pitch);
   for (int i = 0; i < 16; ++i) {
-    const Line& line = lines[i];
-    const double top = c.y + i * pitch;
-    const double cy = top + pitch / 2;
-    if (i % 2 == 0) ui::fillRect(cr, {c.x - u, top, c.w + 2 * u, pitch}, 0xffffff, 0.03);
-    const ui::TextStyle value = style(size, i == 6 ? kGold : kValue, true, 2);
+    TotalLine t;
+    t.top = c.y + i * pitch;
+    t.cy = t.top + pitch / 2;
+    t.value = lines[i].value;
+    t.valueStyle = style(size, i == 6 ? kGold : kValue, true, 2);
+    t.valueX = c.x + c.w;
     double vw = 0, vh = 0;
-    ui::measureText(cr, line.value, value, &vw, &vh);
-    textAt(cr, c.x + c.w, cy, line.value, value);
+    ui::measureText(cr, t.value, t.valueStyle, &vw, &vh);
     // The label gives way to the value: long words shrink rather than run into the number.
-    const double indent = line.indent ? 4 * u : 0;
-    ui::TextStyle label = style(line.indent ? 0.9 * size : size, kLabel, !line.indent);
-    label.maxWidth = c.w - indent - vw - 3 * u;
+    const double indent = lines[i].indent ? 4 * u : 0;
+    t.label = i18n::tr(lines[i].key);
+    t.labelX = c.x + indent;
+    ui::TextStyle label = style(lines[i].indent ? 0.9 * size : size, kLabel, !lines[i].indent);
     label.minScale = 0.5;
-    textAt(cr, c.x + indent, cy, i18n::tr(line.key), label);
+    t.labelStyle = fittedByInk(cr, t.label, label, c.w - indent - vw - 5 * u);
+    f(t);
   }
+}
+
+void drawTotals(cairo_t* cr, const store::Stats& s, const Column& c, double pitch, double u) {
+  int i = 0;
+  forEachTotal(cr, s, c, pitch, u, [&](const TotalLine& t) {
+    if (i++ % 2 == 0) ui::fillRect(cr, {c.x - u, t.top, c.w + 2 * u, pitch}, 0xffffff, 0.03);
+    textAt(cr, t.valueX, t.cy, t.value, t.valueStyle);
+    textAt(cr, t.labelX, t.cy, t.label, t.labelStyle);
+  });
 }
 
 // [SECTION] Tables
@@ -153,44 +184,130 @@ struct TableColumn {
   const char* key;  // the header, none when null
 };
 
-// A header row in gold over a thin gold rule; returns the top of the first row.
-double drawHeader(cairo_t* cr, const Column& c, double y, double pitch, const TableColumn* cols, int n, double u) {
-  for (int i = 0; i < n; ++i) {
-    const char* key = cols[i].key;
-    if (!key) continue;
-    ui::TextStyle st = style(3.6 * u, kGold, true);
-    // Each header keeps to its own column: long words shrink rather than meet their neighbours.
-    st.maxWidth = 0.9 * cols[i].w * c.w;
-    st.minScale = 0.5;
-    ui::drawTextCentered(cr, c.x + cols[i].x * c.w, y + pitch / 2, i18n::tr(key), st);
+constexpr TableColumn kHelpCols[3] = {
+    {0.18, 0.36, nullptr}, {0.62, 0.22, "statistics.bought"}, {0.86, 0.22, "statistics.spent"}};
+// The two bests have the longest headers but take two lines; the counts' headers are single
+// words of up to ten letters, and need nearly as much room.
+constexpr TableColumn kLevelCols[5] = {{0.08, 0.16, "highscores.level"},
+                                       {0.255, 0.19, "statistics.played"},
+                                       {0.445, 0.19, "statistics.wonColumn"},
+                                       {0.65, 0.22, "statistics.fewestMoves"},
+                                       {0.88, 0.24, "statistics.mostTime"}};
+
+// One header: a line, or two split at a space when one line would have to shrink. Shrunk to half
+// its size, "FEWEST MOVES" still ran into its neighbour in a small window and in long words.
+struct HeaderCell {
+  std::string lines[2];
+  int count = 0;
+  double cx = 0;
+  ui::TextStyle st;
+};
+
+struct Header {
+  HeaderCell cells[5];
+  int n = 0;
+  double y = 0, h = 0;  // h: one pitch, or more when a header takes two lines
+};
+
+HeaderCell headerCell(cairo_t* cr, const std::string& text, double cx, double maxWidth, double u) {
+  HeaderCell cell;
+  cell.cx = cx;
+  cell.st = style(3.6 * u, kGold, true);
+  double w = 0, h = 0;
+  ui::measureText(cr, text, cell.st, &w, &h);
+  // Each header keeps to its own column: what still does not fit on its lines shrinks.
+  cell.st.maxWidth = maxWidth;
+  cell.st.minScale = 0.5;
+  cell.lines[0] = text;
+  cell.count = 1;
+  if (w <= maxWidth) return cell;
+  // The space that leaves the longer of the two lines shortest.
+  double best = w;
+  for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+    double w1 = 0, w2 = 0;
+    ui::measureText(cr, text.substr(0, at), style(3.6 * u, kGold, true), &w1, &h);
+    ui::measureText(cr, text.substr(at + 1), style(3.6 * u, kGold, true), &w2, &h);
+    if (std::max(w1, w2) < best) {
+      best = std::max(w1, w2);
+      cell.lines[0] = text.substr(0, at);
+      cell.lines[1] = text.substr(at + 1);
+      cell.count = 2;
+    }
   }
-  ui::fillRect(cr, {c.x, y + pitch - 0.5 * u, c.w, 0.5 * u}, kGold, 0.31);
-  return y + pitch;
+  // Both lines in one size: the one that must shrink most sets it.
+  const ui::TextStyle first = fittedByInk(cr, cell.lines[0], cell.st, maxWidth);
+  cell.st = first;
+  if (cell.count == 2) {
+    const ui::TextStyle second = fittedByInk(cr, cell.lines[1], cell.st, maxWidth);
+    if (second.maxWidth < first.maxWidth) cell.st = second;
+  }
+  return cell;
 }
 
-double drawHelps(cairo_t* cr, const store::Stats& s, const Column& c, double pitch, double u) {
-  static constexpr TableColumn kCols[3] = {
-      {0.18, 0.36, nullptr}, {0.62, 0.22, "statistics.bought"}, {0.86, 0.22, "statistics.spent"}};
+Header layoutHeader(cairo_t* cr, const Column& c, double y, double pitch, const TableColumn* cols, int n,
+                    double u) {
+  Header hd;
+  hd.y = y;
+  hd.h = pitch;
+  for (int i = 0; i < n; ++i) {
+    if (!cols[i].key) continue;
+    // Two units of the column's width stay clear between two headers: the ink of bold capitals
+    // reaches a little past the width the text is fitted to.
+    hd.cells[hd.n] = headerCell(cr, i18n::tr(cols[i].key), c.x + cols[i].x * c.w, cols[i].w * c.w - 2 * u, u);
+    if (hd.cells[hd.n].count == 2) hd.h = 1.8 * pitch;
+    ++hd.n;
+  }
+  return hd;
+}
+
+// Calls f(text, cx, cy, style) for each line of the header, where it is drawn.
+template <typename F>
+void forEachHeaderLine(const Header& hd, double pitch, F f) {
+  for (int i = 0; i < hd.n; ++i) {
+    const HeaderCell& cell = hd.cells[i];
+    for (int k = 0; k < cell.count; ++k) {
+      const double offset = cell.count == 2 ? (k == 0 ? -0.42 : 0.42) * pitch : 0;
+      f(cell.lines[k], cell.cx, hd.y + hd.h / 2 + offset, cell.st);
+    }
+  }
+}
+
+// The header in gold over a thin gold rule; returns the top of the first row.
+double drawHeader(cairo_t* cr, const Header& hd, const Column& c, double pitch, double u) {
+  forEachHeaderLine(hd, pitch, [cr](const std::string& text, double cx, double cy, const ui::TextStyle& st) {
+    ui::drawTextCentered(cr, cx, cy, text, st);
+  });
+  ui::fillRect(cr, {c.x, hd.y + hd.h - 0.5 * u, c.w, 0.5 * u}, kGold, 0.31);
+  return hd.y + hd.h;
+}
+
+// The helps' table lies at the top of the tables' column, the levels' one row below its end.
+Header helpsHeader(cairo_t* cr, const Layout& l, double u) {
+  return layoutHeader(cr, l.tables, l.tables.y, l.tablePitch, kHelpCols, 3, u);
+}
+
+double levelsTop(const Header& helps, double pitch) { return helps.y + helps.h + (store::kHelpCount + 1) * pitch; }
+
+void drawHelps(cairo_t* cr, const store::Stats& s, const Column& c, const Header& hd, double pitch, double u) {
   static constexpr const char* kNames[store::kHelpCount] = {"hud.undo", "hud.hint", "hud.retry",
                                                            "hud.time", "hud.water", "hud.auto"};
-  double y = drawHeader(cr, c, c.y, pitch, kCols, 3, u);
+  double y = drawHeader(cr, hd, c, pitch, u);
   const double size = std::min(4 * u, 0.7 * pitch);
   for (int h = 0; h < store::kHelpCount; ++h, y += pitch) {
     if (h % 2 == 0) ui::fillRect(cr, {c.x, y, c.w, pitch}, 0xffffff, 0.03);
     ui::TextStyle name = style(size, kLabel, true);
     name.maxWidth = 0.45 * c.w;
     textAt(cr, c.x + u, y + pitch / 2, i18n::tr(kNames[h]), name);
-    ui::drawTextCentered(cr, c.x + kCols[1].x * c.w, y + pitch / 2, count(s.helps[h].bought),
+    ui::drawTextCentered(cr, c.x + kHelpCols[1].x * c.w, y + pitch / 2, count(s.helps[h].bought),
                          style(size, kValue, true));
-    ui::drawTextCentered(cr, c.x + kCols[2].x * c.w, y + pitch / 2, count(s.helps[h].points),
+    ui::drawTextCentered(cr, c.x + kHelpCols[2].x * c.w, y + pitch / 2, count(s.helps[h].points),
                          style(size, kGold, true));
   }
-  return y;
 }
 
-// How many level rows fit below the helps, with the header and the pager.
-int levelRowsFitting(const Column& c, double top, double pitch) {
-  return std::max(1, static_cast<int>((c.y + c.h - top - 2.6 * pitch) / pitch));
+// How many level rows fit from the first row's top, with the pager below them.
+int levelRowsFitting(const Column& c, double first, double pitch) {
+  return std::max(1, static_cast<int>((c.y + c.h - first - 1.6 * pitch) / pitch));
 }
 
 // The rows of one page, and below them the pager when one page cannot hold them all. live is false
@@ -198,16 +315,10 @@ int levelRowsFitting(const Column& c, double top, double pitch) {
 void drawLevels(ui::Ctx& ctx, const store::Stats& s, const Column& c, double top, double pitch, double u,
                 bool live) {
   cairo_t* cr = ctx.cr;
-  // The two bests have the longest headers; the counts need little room.
-  static constexpr TableColumn kCols[5] = {{0.08, 0.15, "highscores.level"},
-                                           {0.22, 0.13, "statistics.played"},
-                                           {0.35, 0.13, "statistics.wonColumn"},
-                                           {0.57, 0.25, "statistics.fewestMoves"},
-                                           {0.84, 0.29, "statistics.mostTime"}};
   double kXs[5];
-  for (int i = 0; i < 5; ++i) kXs[i] = kCols[i].x;
-  const double first = drawHeader(cr, c, top, pitch, kCols, 5, u);
-  const int perPage = levelRowsFitting(c, top, pitch);
+  for (int i = 0; i < 5; ++i) kXs[i] = kLevelCols[i].x;
+  const double first = drawHeader(cr, layoutHeader(cr, c, top, pitch, kLevelCols, 5, u), c, pitch, u);
+  const int perPage = levelRowsFitting(c, first, pitch);
   const int rows = static_cast<int>(s.levels.size());
   const int pages = std::max(1, (rows + perPage - 1) / perPage);
   g_page = std::clamp(g_page, 0, pages - 1);
@@ -310,6 +421,30 @@ ui::Rect statisticsButtonRect(const ui::Ctx& ctx) {
 
 int statisticsPage() { return g_page; }
 
+std::vector<ui::Rect> statisticsTextInk(cairo_t* cr, double W, double H, const store::Stats& s) {
+  const double u = std::min(W, H) / 160;
+  const Layout l = layoutFor(W, H, u);
+  std::vector<ui::Rect> out;
+  // A text anchored at one edge is centred on its advance.
+  auto inkAt = [cr](double x, double cy, const std::string& text, const ui::TextStyle& st) {
+    double w = 0, h = 0;
+    ui::measureText(cr, text, st, &w, &h);
+    const double left = st.align == 2 ? x - w : x;
+    return ui::textInkBounds(cr, left + w / 2, cy, text, st);
+  };
+  forEachTotal(cr, s, l.totals, l.rowPitch, u, [&](const TotalLine& t) {
+    out.push_back(inkAt(t.labelX, t.cy, t.label, t.labelStyle));
+    out.push_back(inkAt(t.valueX, t.cy, t.value, t.valueStyle));
+  });
+  const Header helps = helpsHeader(cr, l, u);
+  const Header levels = layoutHeader(cr, l.tables, levelsTop(helps, l.tablePitch), l.tablePitch, kLevelCols, 5, u);
+  for (const Header* hd : {&helps, &levels})
+    forEachHeaderLine(*hd, l.tablePitch, [&](const std::string& text, double cx, double cy, const ui::TextStyle& st) {
+      out.push_back(ui::textInkBounds(cr, cx, cy, text, st));
+    });
+  return out;
+}
+
 void openStatistics(ui::Game& game) {
   g_page = 0;
   g_asking = false;
@@ -328,9 +463,19 @@ void drawStatistics(ui::Game& game, ui::Ctx& ctx) {
                  true);
 
   drawTotals(cr, s, l.totals, l.rowPitch, u);
-  const double levelsTop = drawHelps(cr, s, l.tables, l.tablePitch, u) + l.tablePitch;
-  drawLevels(ctx, s, l.tables, levelsTop, l.tablePitch, u, !g_asking);
+  const Header helps = helpsHeader(cr, l, u);
+  drawHelps(cr, s, l.tables, helps, l.tablePitch, u);
+  drawLevels(ctx, s, l.tables, levelsTop(helps, l.tablePitch), l.tablePitch, u, !g_asking);
 
+  // Escape closes the innermost layer: the question, and only then the page.
+  const bool escape = ctx.in.hasKey(ui::key::kEscape);
+  if (g_asking && escape) {
+    g_asking = false;
+    ctx.focus.resetTo(resetButtonRect(ctx));
+  } else if (escape) {
+    game.screen = ui::Game::Highscores;
+    return;
+  }
   if (g_asking) {
     drawQuestion(game, ctx, u);
     return;

@@ -64,7 +64,7 @@ void drawWon(ui::Game& game, ui::Ctx& ctx) {
   next.fontSize = 5.5;
   next.angle = ui::wobble(t, 0, 2.5, 2.5);
   if (ui::button(ctx, {x, y1, bw, bh}, i18n::tr("won.nextLevel"), next)) {
-    game.nextLevel();
+    game.startNextLevel();
     return;
   }
 

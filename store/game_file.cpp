@@ -638,6 +638,7 @@ SavedTally decodeTally(Reader& r, const doc::Value& o) {
 doc::Value encodeLevel(const SavedLevel& l) {
   doc::Value v = object();
   v.members["version"] = number(kGameFileVersion);
+  if (l.gameId > 0) v.members["game"] = number(l.gameId);
 
   doc::Value b = object();
   putAll(b, l, kBoardCounts);
@@ -691,6 +692,8 @@ bool decodeLevel(const doc::Value& v, SavedLevel* out, std::string* why) {
   if (v.kind != doc::Value::Object) r.fail("kein Objekt");
   if (r.ok() && r.integer(v, "version", INT_MIN, INT_MAX) != kGameFileVersion) r.fail("unbekannte Version");
   if (r.ok()) getAll(r, v, l, kStateCounts);
+  // Optional within version 1: a file from before games were told apart lacks it.
+  if (r.ok() && v.has("game")) l.gameId = r.integer(v, "game", 1, INT_MAX);
   if (r.ok()) decodeBoard(r, r.member(v, "board"), l);
   if (r.ok()) decodeHistory(r, r.list(v, "history", mi::Board::kHistoryLimit), l);
   getAll(r, v, l, kStateTimes);

@@ -34,6 +34,9 @@ struct SavedTally {
 // here, below the controller, because the store may not look up to the game.
 struct LevelState {
   int level = 1;
+  // The game's entry in the records, kept with its level so that a game continued after a restart
+  // stays one entry; 0 before its first start, and in a file from before games were told apart.
+  int gameId = 0;
   double timeLeft = 0, timeTotal = 0;
   int lastTickSecond = -1;
   double dynamiteTimer = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -184,6 +185,22 @@ std::vector<int> checkpointsFor(int maxLevel) {
 
 namespace {
 
+// Tells one version of a file from another without reading it again.
+struct FileVersion {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  time_t sec = 0;
+  long nsec = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
+FileVersion fileVersion(const std::string& name) {
+  struct stat st;
+  if (::stat(filePath(name).c_str(), &st) != 0) return {};
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 void sortAndTrim(std::vector<ScoreEntry>& table) {
   // Stable: of equal scores the earlier result stays above, and a newcomer tying the tenth falls out.
   std::stable_sort(table.begin(), table.end(),
@@ -199,20 +216,58 @@ std::vector<ScoreEntry> loadScores() {
   const doc::Value& list = v.kind == doc::Value::Array ? v : v["scores"];
   std::vector<ScoreEntry> table;
   if (list.kind != doc::Value::Array) return table;
+  int foreignGames = 0;
   for (const doc::Value& e : list.items) {
     if (e.kind != doc::Value::Object) continue;
     const doc::Value& date = e["date"];
-    table.push_back({e["score"].asInt(0), e["level"].asInt(0),
-                     date.kind == doc::Value::String ? date.text : "--.--.--"});
+    ScoreEntry entry{e["score"].asInt(0), e["level"].asInt(0),
+                     date.kind == doc::Value::String ? date.text : "--.--.--"};
+    // A game id that is no positive whole number, or one an earlier entry of the file holds
+    // already, would tie together results that are not one game's: the entry is a game of its own.
+    if (e.has("game")) {
+      const doc::Value& g = e["game"];
+      const bool whole = g.kind == doc::Value::Number && g.number >= 1 && g.number <= INT_MAX &&
+                         std::floor(g.number) == g.number;
+      const int id = whole ? static_cast<int>(g.number) : 0;
+      if (id > 0 && std::none_of(table.begin(), table.end(), [id](const ScoreEntry& t) { return t.game == id; }))
+        entry.game = id;
+      else
+        ++foreignGames;
+    }
+    table.push_back(std::move(entry));
+  }
+  // The highscores page loads the file every frame: a fault is told once for each version of it.
+  static FileVersion told;
+  if (foreignGames > 0) {
+    const FileVersion version = fileVersion("scores.json");
+    if (!(version == told)) {
+      told = version;
+      std::fprintf(stderr, "[store] scores.json: %d unbrauchbare Spiel-Angaben, diese Eintraege zaehlen je fuer sich\n",
+                   foreignGames);
+    }
   }
   sortAndTrim(table);
   return table;
 }
 
-void recordScore(int score, int level) {
+int newGameId() {
+  const std::vector<ScoreEntry> table = loadScores();
+  int top = 0;
+  for (const ScoreEntry& e : table) top = std::max(top, e.game);
+  if (top < INT_MAX) return top + 1;
+  // A file that took the last id: the ten entries leave one of the first eleven free.
+  int id = 1;
+  while (std::any_of(table.begin(), table.end(), [id](const ScoreEntry& e) { return e.game == id; })) ++id;
+  return id;
+}
+
+void recordScore(int score, int level, int game) {
   saveMaxLevel(level);
   std::vector<ScoreEntry> table = loadScores();
-  table.push_back({score, level, todayString()});
+  if (game > 0)
+    table.erase(std::remove_if(table.begin(), table.end(), [game](const ScoreEntry& e) { return e.game == game; }),
+                table.end());
+  table.push_back({score, level, todayString(), game});
   sortAndTrim(table);
 
   doc::Value list;
@@ -224,6 +279,7 @@ void recordScore(int score, int level) {
     entry.members["score"] = number(e.score);
     entry.members["level"] = number(e.level);
     entry.members["date"] = string(e.date);
+    if (e.game > 0) entry.members["game"] = number(e.game);
     list.items.push_back(std::move(entry));
   }
   doc::Value v;

@@ -61,6 +61,9 @@ struct ScoreEntry {
   int score = 0;
   int level = 0;
   std::string date;
+  // The game the result belongs to: a game keeps one entry, replaced as it goes on. 0 for an entry
+  // of its own, as every entry of a file written before games were told apart is.
+  int game = 0;
 
   bool operator==(const ScoreEntry&) const = default;
 };
@@ -69,7 +72,10 @@ constexpr size_t kMaxScores = 10;
 
 // The stored table, best first (ties in file order), at most kMaxScores entries.
 std::vector<ScoreEntry> loadScores();
-// Raises the level progress to level, then adds the result and keeps the best kMaxScores.
-void recordScore(int score, int level);
+// Raises the level progress to level, then puts the result in place of the game's entry (a new
+// one for game 0 or a game not in the table) and keeps the best kMaxScores.
+void recordScore(int score, int level, int game = 0);
+// An id for a new game that no entry of the table holds.
+int newGameId();
 
 }  // namespace store

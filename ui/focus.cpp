@@ -27,10 +27,6 @@ unsigned arrowDir(int code) {
 
 bool isNavigationKey(int code) { return code == key::kTab || arrowDir(code) != 0; }
 
-bool pointerUsed(const Input& in) {
-  return in.mouseDX != 0 || in.mouseDY != 0 || in.pressed || in.released || in.rightPressed || in.wheel != 0;
-}
-
 // The distance between two spans on one axis; 0 where they overlap.
 double gap(double a0, double a1, double b0, double b1) { return std::max(0.0, std::max(a0, b0) - std::min(a1, b1)); }
 
@@ -74,7 +70,7 @@ void focusBegin(Ctx& ctx, bool listen) {
     f.shown = false;
     return;
   }
-  if (pointerUsed(ctx.in)) f.shown = false;
+  if (ctx.in.pointerUsed()) f.shown = false;
   for (int code : ctx.in.keys) {
     if (code == key::kReturn || code == key::kKeypadEnter) {
       f.activate = true;

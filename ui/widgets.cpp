@@ -150,8 +150,10 @@ double slider(Ctx& ctx, const Rect& rect, double value, unsigned fillColour, uns
   // frame, and the button is up again when the frame looks at it.
   const bool down = ctx.in.mouseDown || ctx.in.pressed;
   if (down && grab.contains(ctx.in.mouseX, ctx.in.mouseY) && rect.w > 0) {
-    // Holding the knob owns this frame's click, so a release over a button beneath does nothing.
+    // Holding the knob owns this frame's click and the press, so neither this release nor a
+    // later one off the track is a click for anything.
     ctx.clickTaken = true;
+    ctx.ownPress();
     return std::clamp((ctx.in.mouseX - rect.x) / rect.w, 0.0, 1.0);
   }
   return shown;

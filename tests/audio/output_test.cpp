@@ -104,17 +104,22 @@ TEST_F(Disk, SilenceFromASignalHandlerMutesTheOutput) {
   audio::setMusicVolume(1);
   ASSERT_TRUE(audio::init());
   audio::startMusic(1);
-  ASSERT_TRUE(grown(0, 8192)) << "the driver wrote nothing";
+  // The music must be heard before the signal, whatever its opening and the machine's load.
+  bool heard = false;
+  for (int i = 0; i < 3000 && !heard; ++i) {
+    heard = peak(written()) > 3000;
+    if (!heard) SDL_Delay(10);
+  }
+  ASSERT_TRUE(heard) << "no music reached the device before the signal";
   auto* old = std::signal(SIGUSR1, onUsr1);
   std::raise(SIGUSR1);
   std::signal(SIGUSR1, old);
-  // Wait until well over the stdio buffer and the buffer in flight have been written after the signal,
-  // so the tail of the file was certainly mixed after it.
-  ASSERT_TRUE(grown(fileSize(), 16384)) << "the driver stopped writing";
+  // What was mixed before the signal and not yet in the file is at most the stdio buffer (8 KiB)
+  // and the device buffer in flight; past twice that, the tail was certainly mixed after it.
+  ASSERT_TRUE(grown(fileSize(), 32768)) << "the driver stopped writing";
   audio::shutdown();
   const auto s = written();
   ASSERT_GT(s.size(), 4096u);
-  EXPECT_GT(peak(s), 3000) << "music played before the signal";
   EXPECT_EQ(peak(s, s.size() - 2048), 0);
 
   // The next opening plays again.

@@ -35,6 +35,26 @@ TEST(Undo, HistoryKeepsTheNewestFifty) {
   EXPECT_EQ(b.moves, 1);
 }
 
+TEST(Undo, AWithdrawnSnapshotIsGoneAndRestoresNothing) {
+  mi::Board b;
+  buildBoard(b, {"a1 a2 .."});
+  b.moves = 1;
+  b.saveSnapshot();
+  b.moves = 2;
+  b.saveSnapshot();
+  ASSERT_EQ(b.history.size(), 2u);
+  EXPECT_LT(b.history[0].serial, b.history[1].serial);  // each taking its own, newest highest
+  EXPECT_EQ(b.history.back().serial, b.snapshotsTaken);
+  b.moves = 7;
+  b.withdrawSnapshot();
+  EXPECT_EQ(b.moves, 7);
+  ASSERT_EQ(b.history.size(), 1u);
+  ASSERT_TRUE(b.undo());
+  EXPECT_EQ(b.moves, 1);
+  b.withdrawSnapshot();  // none left: nothing happens
+  EXPECT_TRUE(b.history.empty());
+}
+
 TEST(Undo, RestoresStonesStackObstaclesAndCounters) {
   mi::Board b;
   buildBoard(b, {"a1 a2 +3 ..", ".. .. .. b4", ".. .. <> b5"}, "dynamite:a fixed:b");

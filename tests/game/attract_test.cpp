@@ -107,9 +107,16 @@ TEST_F(Demonstration, APressOrAKeyInterrupts) {
 }
 
 TEST_F(Demonstration, MenuInputRestartsTheIdleCount) {
-  idleFor(10);
-  frame(release(10, 10), kStep);
-  EXPECT_DOUBLE_EQ(game->idleTime, 0);
+  // Someone reading the menu moves the pointer or turns the wheel now and then.
+  ui::Input moved = pointer(12, 10);
+  moved.mouseDX = 2;
+  ui::Input wheel;
+  wheel.wheel = -1;
+  for (const ui::Input& in : {release(10, 10), key('x'), moved, wheel}) {
+    idleFor(10);
+    frame(in, kStep);
+    EXPECT_DOUBLE_EQ(game->idleTime, 0);
+  }
   idleFor(14.9375);
   EXPECT_FALSE(game->attract);
   game->screen = Game::Help;  // other screens do not count

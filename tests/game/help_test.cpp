@@ -77,7 +77,7 @@ TEST_F(GameTest, RefusedHelpChangesNothing) {
   }
 }
 
-TEST_F(GameTest, UndoTakesBackTheMoveButKeepsItsPoints) {
+TEST_F(GameTest, UndoTakesBackTheMoveAndItsPoints) {
   playPicture({"a1 a2 .. b2 b5", ".. .. .. .. ..", "c3 c4 .. d3 d4"});
   game->board.score = 1000;
   // Drag b next to a: the match scores and both vanish.
@@ -86,10 +86,9 @@ TEST_F(GameTest, UndoTakesBackTheMoveButKeepsItsPoints) {
   frame(release(cx(2) + 10, cy(0)));
   for (int i = 0; i < 60 && !game->dissolving.empty(); ++i) frame();
   ASSERT_EQ(game->board.byId(idOf('a')), nullptr);
-  const int scored = game->board.score;
-  ASSERT_GT(scored, 1000);
+  ASSERT_GT(game->board.score, 1000);
   game->performUndo();
-  EXPECT_EQ(game->board.score, scored - 50);
+  EXPECT_EQ(game->board.score, 1000 - 50);  // the snapshot's points less the price
   ASSERT_NE(game->board.byId(idOf('b')), nullptr);
   EXPECT_EQ(game->board.byId(idOf('b'))->col, 3);
   EXPECT_EQ(game->board.byId(idOf('a'))->col, 0);

@@ -42,16 +42,32 @@ TEST_F(GameTest, ShortClickTurnsAndSixPixelsLift) {
     frame(release(x + c.move, y));
     a = game->board.byId(idOf('a'));
     if (c.lifted) {
-      // Moved 7 px and dropped: the nearest corner is still its own origin.
+      // Moved 7 px and let go: the nearest corner is still its own origin, so it is back as it
+      // was, which is no move and leaves nothing to undo.
       EXPECT_EQ(a->rotation, 0);
-      EXPECT_EQ(game->board.moves, 1);
-      EXPECT_EQ(count(audio::Sfx::Drop), 1);
+      EXPECT_EQ(game->board.cellAt(1, 1), a->id);
+      EXPECT_EQ(game->board.moves, 0);
+      EXPECT_EQ(count(audio::Sfx::Drop), 0);
+      EXPECT_TRUE(game->board.history.empty());
     } else {
       EXPECT_EQ(a->rotation, 1);
       EXPECT_EQ(game->board.cellAt(2, 1), a->id);
+      EXPECT_EQ(game->board.history.size(), 1u);
     }
-    EXPECT_EQ(game->board.history.size(), 1u);
   }
+}
+
+// A quick drag's first motion often arrives in the frame of its press: the press counts where it
+// went down, so the stone there is lifted, not the empty cell the pointer reached.
+TEST_F(GameTest, APressCountsWhereItWentDown) {
+  playPicture(kOpen);
+  ui::Input quick = pointer(cx(1) + 40, cy(1) - 90, true);
+  quick.pressed = true;
+  quick.pressX = cx(1);
+  quick.pressY = cy(1);
+  frame(quick);
+  EXPECT_EQ(game->heldId, idOf('a'));
+  EXPECT_DOUBLE_EQ(game->grabDX, cx(1) - game->boardX - game->cell);  // gripped where pressed
 }
 
 TEST_F(GameTest, DragAndDropOntoTheNearestFreePlace) {
@@ -90,7 +106,7 @@ TEST_F(GameTest, AFailedDropPutsTheStoneBackUnchangedAndSilently) {
   EXPECT_TRUE(sounds.empty());
   EXPECT_EQ(game->board.moves, 0);
   EXPECT_FALSE(game->movePending);
-  EXPECT_EQ(game->board.history.size(), 1u);  // the pick-up's snapshot stays
+  EXPECT_TRUE(game->board.history.empty());  // the pick-up's snapshot is withdrawn
 }
 
 TEST_F(GameTest, WeightsRefuseToBeLiftedOrTurned) {

@@ -2,6 +2,7 @@
 // turning, the stack, Escape, the pointer and the keys taking the hand over from each other, and
 // whole levels won with nothing but keys.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -49,6 +50,66 @@ const std::vector<std::string> kOpen = {
     ".. .. .. .. .. .. .. ..",
     ".. .. .. .. .. .. .. ..",
 };
+
+// A stone taken up and put back as it was, by the pointer or by the keys: no move, and the undo
+// history as it stood, so no UNDO is paid for nothing.
+TEST_F(Keys, APickUpPutBackIsNoMove) {
+  struct Case {
+    const char* name;
+    std::function<void()> play;
+  };
+  const auto mouseTo = [this](double x, double y) {
+    ui::Input down = pointer(cx(1), cy(1), true);
+    down.pressed = true;
+    frame(down);
+    frame(pointer((cx(1) + x) / 2, (cy(1) + y) / 2, true));
+    frame(pointer(x, y, true));
+    frame(release(x, y));
+  };
+  const Case cases[] = {
+      {"dragged off and back onto its own cells", [&] { mouseTo(cx(1) + 10, cy(1) - 5); }},
+      {"let go over the HUD", [&] { mouseTo(cx(4), 40); }},
+      {"let go far below the board", [&] { mouseTo(cx(1), kH - 2); }},
+      {"let go outside the window", [&] { mouseTo(-300, cy(1)); }},
+      {"Return, then Escape", [this] {
+         cursorTo(1, 1);
+         hit(keys::kReturn);
+         ASSERT_GE(game->heldId, 0);
+         hit(keys::kEscape);
+       }},
+      {"Return, away and back, Return", [this] {
+         cursorTo(1, 1);
+         hit(keys::kReturn);
+         hit(keys::kDown);
+         hit(keys::kUp);
+         hit(keys::kReturn);
+       }},
+      {"turned in the hand and back round, Return", [this] {
+         cursorTo(1, 1);
+         hit(keys::kReturn);
+         for (int i = 0; i < 4; ++i) hit('e');
+         hit(keys::kReturn);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    playPicture({".. .. .. .. .. .. .. ..", ".. a1 a2 .. .. .. .. ..", ".. .. .. .. .. .. .. ..",
+                 ".. .. .. .. .. .. .. ..", ".. .. .. .. .. .. b3 b4"});
+    game->board.moves = 3;
+    game->takeSnapshot();  // an earlier move's
+    const unsigned long long last = game->board.history.back().serial;
+    c.play();
+    EXPECT_EQ(game->heldId, -1);
+    EXPECT_EQ(game->board.moves, 3);
+    ASSERT_EQ(game->board.history.size(), 1u);
+    EXPECT_EQ(game->board.history.back().serial, last);
+    EXPECT_EQ(game->undoTallies.back().serial, last);
+    const mi::Stone* a = game->board.byId(idOf('a'));
+    EXPECT_EQ(std::tuple(a->row, a->col, a->rotation), std::tuple(1, 1, 0));
+    EXPECT_EQ(game->board.cellAt(1, 2), a->id);
+    EXPECT_FALSE(game->movePending);
+  }
+}
 
 TEST_F(Keys, ReturnLiftsArrowsCarryAndReturnDropsWithTheMouseSearch) {
   playPicture(kOpen);

@@ -134,7 +134,7 @@ TEST_F(GameTest, TheWonScreenGoesOnThroughTheController) {
   game->board.score = 420;
   game->endLevelWon();
   clearSounds();
-  game->nextLevel();
+  game->startNextLevel();
   EXPECT_EQ(count(audio::Sfx::NextLevel), 1);
   EXPECT_EQ(store::loadMaxLevel(), 7);
   EXPECT_EQ(game->highestLevel(), 7);
@@ -159,6 +159,44 @@ TEST_F(GameTest, EachFireworkBurstIsHeardInTheFrameItShows) {
     heard += count(audio::Sfx::Burst);
   }
   EXPECT_GE(heard, 5) << "the first salvo has at least five rockets";
+}
+
+// The records hold the best games, not the best level ends: a game's entry follows it along.
+TEST_F(GameTest, TenGamesOfThreeLevelsAreTenRecords) {
+  game->layout(ctx);
+  for (int g = 0; g < 10; ++g) {
+    game->startGame(1);
+    for (int l = 1; l <= 3; ++l) {
+      game->board.score += 100 * (g + 1);
+      // The middle level is lost once and won after the game-over's undo: still the one game.
+      if (l == 2) {
+        game->endLevelLost(false);
+        game->reopenTally();
+        game->screen = Game::Playing;
+      }
+      game->endLevelWon();
+      if (l < 3) game->startNextLevel();
+    }
+  }
+  const std::vector<store::ScoreEntry> table = store::loadScores();
+  ASSERT_EQ(table.size(), 10u);
+  for (size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(table[i].score, 300 * static_cast<int>(10 - i));  // best first: the last game's
+    EXPECT_EQ(table[i].level, 3);
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(table[i].game, table[j].game);
+  }
+  // The next game starts at 0 points and takes an eleventh place only when it beats the tenth.
+  game->startGame(1);
+  EXPECT_EQ(game->board.score, 0);
+  game->board.score = 200;
+  game->endLevelWon();
+  EXPECT_EQ(store::loadScores().back().score, 300);
+  game->startNextLevel();
+  game->board.score = 450;
+  game->endLevelWon();
+  EXPECT_EQ(store::loadScores().back().score, 450);
+  EXPECT_EQ(store::loadScores().size(), 10u);
 }
 
 TEST_F(GameTest, ADemonstrationLevelIsNoResult) {

@@ -17,6 +17,45 @@ const std::vector<std::string> kCalm = {
     ".. .. .. b1 b3",
 };
 
+// The HUD's pair counter counts what left the board: it reaches the level's pairs with the last
+// stone gone and never before, however many pair entries the match events add up to.
+TEST_F(GameTest, ThePairCounterReachesItsTotalExactlyWhenTheBoardIsClear) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    std::string marks;
+    int after;  // pairs counted once the event has run its course
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"a direct match", {"a5 a3 b3 b2"}, "", 1, true},
+      {"a direct match, a pair left", {"a5 a3 b3 b2", ".. .. .. ..", "c1 c2 d1 d3"}, "", 1, false},
+      {"twins touching on both halves", {"a3 a4 .. c1 c5", "b3 b4 .. .. ..", ".. .. .. d6 d2"}, "", 1, false},
+      {"a chain", {"a1 a3 b3 b2", ".. c6 .. ..", ".. c1 .. .."}, "", 2, true},
+      {"a chain, one stone left", {"a1 a3 b3 b2 ..", ".. c6 .. .. ..", ".. c1 .. d2 d5"}, "", 1, false},
+      {"the twin rule", {"a1 a3 b3 b2 ..", ".. .. .. .. ..", "c3 c1 .. .. .."}, "", 2, true},
+      {"defusing", {"a5 a3 b3 b2", ".. .. .. c4", ".. .. .. c4"}, "dynamite:c", 2, true},
+      {"a diamond", {"a5 a3 b3 b2 <>", ".. .. .. .. ..", "c1 c2 .. d4 d1"}, "", 2, true},
+      {"a diamond, a pair left", {"a5 a3 b3 b2 <>", ".. .. .. .. ..", "c1 c2 .. d4 d1", ".. .. .. .. ..",
+                                  "e6 e6 .. f5 f5"}, "", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    playPicture(c.rows, c.marks);
+    game->board.totalPairs = (static_cast<int>(game->board.stones.size()) + 1) / 2;
+    game->movePending = true;
+    EXPECT_EQ(game->board.pairsCleared(), 0);
+    for (int i = 0; i < 400 && game->screen == Game::Playing; ++i) {
+      frame({}, 0.05);
+      const mi::Board& b = game->board;
+      ASSERT_EQ(b.pairsCleared() == b.totalPairs, b.isCleared()) << "frame " << i << ", " << b.stones.size() << " stones";
+      if (!game->movePending && game->dissolving.empty()) break;
+    }
+    EXPECT_EQ(game->board.isCleared(), c.cleared);
+    EXPECT_EQ(game->board.pairsCleared(), c.after);
+  }
+}
+
 TEST_F(GameTest, PausedNothingMoves) {
   playPicture(kCalm, "dynamite:a");
   game->hintTime = 1;

@@ -197,9 +197,10 @@ TEST_F(GameTest, AStoneInTheHandIsSavedWhereItWasTaken) {
     ASSERT_GE(game->heldId, 0);
     game->board.byId(game->heldId)->rotation = 1;  // turned in the hand
     EXPECT_EQ(store::encodeLevel(game->savedLevel()).dump(), before);
+    // Let go below the one-row board: back where it was taken from, turn and all.
     frame(release(cx(3), cy(2)), 0);
-    game->undoGrace = 0;
-    ASSERT_TRUE(game->board.undo());
+    EXPECT_EQ(store::encodeLevel(game->savedLevel()).dump(), before);
+    EXPECT_TRUE(game->board.history.empty());
   }
 }
 

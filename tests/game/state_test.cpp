@@ -98,9 +98,9 @@ struct EscapeCase {
 
 TEST_F(GameTest, EscapeLeavesEachScreen) {
   const EscapeCase cases[] = {
-      {Game::Ready, Game::Ready, false},      {Game::Won, Game::Ready, false},
-      {Game::GameOver, Game::Ready, true},    {Game::Highscores, Game::Ready, false},
-      {Game::Help, Game::Ready, false},       {Game::Trophies, Game::Ready, false},
+      {Game::Ready, Game::Ready, false},      {Game::GameOver, Game::Ready, true},
+      {Game::Highscores, Game::Ready, false}, {Game::Help, Game::Ready, false},
+      {Game::Trophies, Game::Ready, false},
   };
   for (const EscapeCase& c : cases) {
     game->screen = c.from;

@@ -96,6 +96,7 @@ TEST(Catalog, SameKeysInBytewiseOrder) {
 TEST(Catalog, PlaceholdersAsTheKeysPromise) {
   // The screens fill exactly these; any other English text must have none.
   const std::map<std::string, std::vector<std::string>> expected = {
+      {"highscores.dateFormat", {"{{d}}", "{{m}}", "{{y}}"}},
       {"hud.levelFormat", {"{{a}}", "{{b}}", "{{c}}"}},
       {"hud.movesFormat", {"{{a}}", "{{b}}", "{{c}}"}},
       {"trophies.continueFormat", {"{{a}}"}},
@@ -141,6 +142,20 @@ TEST(Catalog, TextsAreRealText) {
   });
 }
 
+// A button that does something else says something else: UNDO once read as the word every BACK
+// button shows.
+TEST(Catalog, ButtonsThatDoDifferentThingsReadDifferently) {
+  const char* const buttons[] = {"common.back",   "hud.undo",      "hud.retry",   "hud.hint",
+                                 "hud.time",      "hud.water",     "hud.auto",    "menu.continue",
+                                 "menu.newGame",  "menu.records",  "menu.trophies", "menu.help",
+                                 "won.nextLevel", "won.restart",   "pause.quit",  "gameover.backToStart"};
+  for (const Catalog& cat : kCatalogs)
+    for (size_t i = 0; i < std::size(buttons); ++i)
+      for (size_t j = i + 1; j < std::size(buttons); ++j)
+        EXPECT_NE(textOf(cat, buttons[i]), textOf(cat, buttons[j]))
+            << cat.code << ": " << buttons[i] << " and " << buttons[j];
+}
+
 TEST(Catalog, CopyrightAndCreditsNameTheDevelopers) {
   for (const Catalog& cat : kCatalogs) {
     EXPECT_EQ(textOf(cat, "menu.copyright"), "© 2026 Mirelto developers") << cat.code;
@@ -180,6 +195,8 @@ TEST(Catalog, TranslationsKeepNumbersArrowsAndSigns) {
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want) << where(cat, i);
+    // A short date's separators are the language's own.
+    if (std::string(cat.entries[i].key) == "highscores.dateFormat") return;
     for (const char* sign : signs) EXPECT_EQ(count(text, sign), count(en, sign)) << sign << " in " << where(cat, i);
   });
 }

@@ -18,8 +18,8 @@ class GameOver : public ScreenTest {
   // A lost level: two twins apart on the board, optionally with a move to take back.
   void lose(int points, bool history, bool byTime) {
     playPicture({"a1 a2 .. ..", ".. .. .. ..", ".. .. b1 b2"});
-    if (history) game->board.saveSnapshot();
     game->board.score = points;
+    if (history) game->takeSnapshot();
     game->lostByTime = byTime;
     if (byTime) game->timeLeft = 0;
     game->screen = Game::GameOver;
@@ -50,15 +50,18 @@ TEST_F(GameOver, OffersTheWaysThePointsAndHistoryAllow) {
   struct Case {
     int points;
     bool history;
+    bool byTime;  // after the clock ran out no undo is offered, moves made or not
     std::vector<Way> ways;
   };
   const Case cases[] = {
-      {30, true, {Way::Back}},
-      {120, false, {Way::Retry, Way::Back}},
-      {60, true, {Way::Undo, Way::Back}},
-      {49, true, {Way::Back}},
-      {100, true, {Way::Undo, Way::Retry, Way::Back}},
-      {0, false, {Way::Back}},
+      {30, true, false, {Way::Back}},
+      {120, false, false, {Way::Retry, Way::Back}},
+      {60, true, false, {Way::Undo, Way::Back}},
+      {49, true, false, {Way::Back}},
+      {100, true, false, {Way::Undo, Way::Retry, Way::Back}},
+      {0, false, false, {Way::Back}},
+      {80, true, true, {Way::Back}},
+      {100, true, true, {Way::Retry, Way::Back}},
   };
   for (bool portrait : {false, true}) {
     if (portrait) resize(720, 1280);
@@ -66,8 +69,9 @@ TEST_F(GameOver, OffersTheWaysThePointsAndHistoryAllow) {
       // Each slot on a fresh loss, and one slot past the last button.
       for (std::size_t i = 0; i <= c.ways.size(); ++i) {
         SCOPED_TRACE(testing::Message() << (portrait ? "portrait " : "landscape ") << c.points
-                                        << " points, history " << c.history << ", slot " << i);
-        lose(c.points, c.history, false);
+                                        << " points, history " << c.history << ", by time " << c.byTime
+                                        << ", slot " << i);
+        lose(c.points, c.history, c.byTime);
         Way way;
         const bool acted = clickWay(static_cast<int>(i), &way);
         if (i < c.ways.size()) {
@@ -80,6 +84,18 @@ TEST_F(GameOver, OffersTheWaysThePointsAndHistoryAllow) {
       }
     }
   }
+}
+
+TEST_F(GameOver, NoUndoBuysTheClockBack) {
+  // Not by the key either: the level lost by time stays lost.
+  lose(80, true, true);
+  frame();
+  savePicture("gameover-time-up");
+  game->performUndo();
+  frame(key('u'));
+  EXPECT_EQ(game->screen, Game::GameOver);
+  EXPECT_EQ(game->board.score, 80);
+  EXPECT_EQ(game->board.history.size(), 1u);
 }
 
 TEST_F(GameOver, BackToTheMenuClearsThePointsByButtonOrEscape) {
@@ -95,14 +111,47 @@ TEST_F(GameOver, BackToTheMenuClearsThePointsByButtonOrEscape) {
   }
 }
 
-TEST_F(GameOver, UndoAfterATimeOutPlaysOnWithoutAClock) {
-  lose(80, true, true);
-  click(slot(0));
-  ASSERT_EQ(game->screen, Game::Playing);
-  EXPECT_EQ(game->board.score, 30);
-  frames(30, 0.1);
-  EXPECT_EQ(game->screen, Game::Playing);
-  EXPECT_EQ(game->timeLeft, 0);
+// The issue of a farmed level: a scoring move that leaves no solution, UNDO on the game-over
+// screen, the same move again. Each round costs its price and earns nothing back, and the
+// statistics hold the move once.
+TEST_F(GameOver, AnUndoneMoveTakesItsPointsAndFiguresWithIt) {
+  // a onto b scores, and b's 2 beside the diamond sets it off, which takes c and d along; e and f
+  // can never match, so the level is lost for want of a solution.
+  playPicture({"a5 a3 .. b3 b2 <>", ".. .. .. .. .. ..", "c1 c2 .. d4 d1 ..", ".. .. .. .. .. ..",
+               "e6 e6 .. f5 f5 .."});
+  game->newGamePending = true;
+  game->openTally();
+  game->board.score = 1000;
+  auto playTheMove = [&] {
+    drag(cellX(0), cellY(0), cellX(1), cellY(0));
+    for (int i = 0; i < 400 && game->screen == Game::Playing; ++i) frame({}, 0.05);
+  };
+  playTheMove();
+  ASSERT_EQ(game->screen, Game::GameOver);
+  ASSERT_FALSE(game->lostByTime);
+  const int firstRound = game->board.score;
+  const int gained = firstRound - 1000;
+  ASSERT_GT(gained, 0);
+  const ui::LevelTally counted = game->tallyBeforeEnd;
+  ASSERT_EQ(counted.diamondsSetOff, 1);
+  for (int round = 1; round <= 10; ++round) {
+    SCOPED_TRACE(round);
+    click(slot(0));
+    ASSERT_EQ(game->screen, Game::Playing);
+    EXPECT_EQ(game->board.score, 1000 - 50 * round);  // the move's points gone, the price paid
+    EXPECT_EQ(game->tally.pointsWon, 0);
+    EXPECT_EQ(game->tally.diamondsSetOff, 0);
+    playTheMove();
+    ASSERT_EQ(game->screen, Game::GameOver);
+  }
+  EXPECT_EQ(game->board.score, firstRound - 10 * 50);
+  const store::Stats& s = game->stats;
+  EXPECT_EQ(s.bestLevelPoints, gained);
+  EXPECT_EQ(s.diamondsSetOff, 1);
+  EXPECT_EQ(s.longestChain, counted.longestChain);
+  EXPECT_EQ(s.helps[store::HelpUndo].bought, 10);
+  EXPECT_EQ(s.levelsLostStuck, 1);
+  EXPECT_EQ(s.levelsPlayed, 1);
 }
 
 TEST_F(GameOver, RefusedUndoKeepsTheGameOver) {

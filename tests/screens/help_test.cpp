@@ -65,7 +65,8 @@ constexpr int kSections = 7;
 std::vector<std::string> pageRules() {
   std::vector<std::string> rules;
   for (const char* key :
-       {"help.controls.drag", "help.controls.tap", "help.controls.empty", "help.match.touch",
+       {"help.controls.drag", "help.controls.tap", "help.controls.empty",
+        "help.controls.continue", "help.match.touch",
         "help.match.sumNeighbor", "help.match.neighborSum", "help.chain.sumSides",
         "help.chain.hitsValue", "help.chain.example", "help.special.dynamite",
         "help.special.dynamiteHint", "help.special.weight", "help.special.joker",
@@ -117,7 +118,7 @@ TEST(HelpLayout, ReadableInEveryLanguageAndShapeAndNothingTouches) {
   const Shape shapes[] = {
       {1280, 720, 14}, {640, 480, 10}, {800, 600, 0},  {1024, 768, 0}, {1366, 768, 0},
       {1920, 1080, 0}, {3840, 2160, 0}, {2560, 1080, 0}, {800, 800, 0}, {480, 800, 0},
-      {720, 1280, 0},  {720, 1600, 0},  {1080, 1920, 0},
+      {720, 1280, 0},  {720, 1600, 0},  {1080, 1920, 0}, {800, 1200, 0},
   };
   for (const i18n::Language& lang : i18n::languages()) {
     i18n::setLanguage(lang.code);
@@ -140,7 +141,9 @@ TEST(HelpLayout, ReadableInEveryLanguageAndShapeAndNothingTouches) {
             st.bold = true;
             return st;
           }());
-      const ui::Rect back{(s.w - 40 * u) / 2, s.h - 20 * u, 40 * u, 12 * u};
+      // BACK with its focus ring: 2u outside the face, and half the ring's 2.4u halo beyond.
+      const double ring = 2 * u + 1.2 * u;
+      const ui::Rect back{(s.w - 40 * u) / 2 - ring, s.h - 20 * u - ring, 40 * u + 2 * ring, 12 * u + 2 * ring};
       ASSERT_FALSE(l.rows.empty());
       std::vector<ui::Rect> boxes;
       for (const screens::HelpRow& r : l.rows) {
@@ -150,7 +153,7 @@ TEST(HelpLayout, ReadableInEveryLanguageAndShapeAndNothingTouches) {
             << '"' << r.text << "\" leaves the window";
         const ui::Rect b = rowInk(m.cr, r);
         EXPECT_TRUE(apart(b, title)) << '"' << r.text << "\" touches the page title";
-        EXPECT_TRUE(apart(b, back)) << '"' << r.text << "\" touches BACK";
+        EXPECT_TRUE(apart(b, back)) << '"' << r.text << "\" touches BACK's focus ring";
         for (const ui::Rect& o : boxes)
           EXPECT_TRUE(apart(b, o)) << '"' << r.text << "\" touches a row";
         boxes.push_back(b);

@@ -1,9 +1,12 @@
-// Tests of the highscores screen: ten rows whatever the table holds, trophies for the first three.
+// Tests of the highscores screen: ten rows whatever the table holds, trophies for the first three,
+// dates in each language's own order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
+#include "i18n/i18n.h"
 #include "screens/screens.h"
 #include "tests/screens/pages_fixture.h"
 
@@ -112,6 +115,34 @@ TEST_F(PageTest, HighscoresOverTheMenuDrawNoBackgroundAndNoBackButton) {
   frame();
   EXPECT_GT(pagetest::colourDistance(pixel(2, 2), veilOver(0x000000)), 6);
   EXPECT_LT(pagetest::colourDistance(pixel(0.5 * W() - 18 * u(), H() - 14 * u()), 0x2e7d32), 8);
+}
+
+}  // namespace
+
+namespace {
+
+// The file keeps "dd.mm.yy" whatever the language; each language shows it in its own short form.
+TEST(RecordDates, EachLanguageShowsItsOwnShortDate) {
+  const struct {
+    const char* language;
+    const char* shown;  // of 05.03.27
+  } cases[] = {
+      {"de", "05.03.27"},   {"en", "03/05/27"},   {"fr", "05/03/27"},      {"es", "05/03/27"},
+      {"it", "05/03/27"},   {"pt", "05/03/27"},   {"nl", "05-03-27"},      {"pl", "05.03.27"},
+      {"cs", "05. 03. 27"}, {"hu", "27. 03. 05."}, {"ro", "05.03.27"},     {"sv", "27-03-05"},
+      {"da", "05.03.27"},   {"fi", "05.03.27"},   {"el", "05/03/27"},      {"tr", "05.03.27"},
+      {"ru", "05.03.27"},   {"ja", "27/03/05"},   {"ko", "27. 03. 05."},   {"zh", "27/03/05"},
+  };
+  ASSERT_EQ(std::size(cases), i18n::languages().size());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    i18n::setLanguage(c.language);
+    EXPECT_EQ(screens::shownDate("05.03.27"), c.shown);
+    // What is not the file's form is shown as it stands.
+    for (const char* other : {"--.--.--", "5.3.27", "05.03.2027", "aa.bb.cc", ""})
+      EXPECT_EQ(screens::shownDate(other), other);
+  }
+  i18n::setLanguage("en");
 }
 
 }  // namespace

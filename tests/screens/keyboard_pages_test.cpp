@@ -144,6 +144,12 @@ TEST_F(PageKeys, HelpGoesBackByReturnAndAStillRingCostsNoFrames) {
   }
   key(keys::kReturn);
   EXPECT_EQ(game->screen, Game::Ready);
+  // In portrait the page's last line stands clear of the ring round BACK.
+  open(Game::Help, 800, 1200);
+  frame();
+  shift(keys::kTab);
+  frame();
+  savePicture("keys-help-800x1200");
 }
 
 }  // namespace

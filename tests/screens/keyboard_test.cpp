@@ -97,8 +97,8 @@ class GameOverKeys : public Keyboard {
  protected:
   void lose(int points) {
     playPicture({"a1 a2 .. ..", ".. .. .. ..", ".. .. b1 b2"});
-    game->board.saveSnapshot();
     game->board.score = points;
+    game->takeSnapshot();
     game->screen = Game::GameOver;
   }
 };

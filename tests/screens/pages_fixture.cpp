@@ -84,7 +84,10 @@ void PageTest::frame(const ui::Input& in) {
   harness->play(*game, time);
 }
 
-void PageTest::click(double x, double y) { frame(testsupport::release(x, y)); }
+void PageTest::click(double x, double y) {
+  frame(testsupport::press(x, y));
+  frame(testsupport::release(x, y));
+}
 
 void PageTest::hold(double x, double y) { frame(testsupport::press(x, y)); }
 

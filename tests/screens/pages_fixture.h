@@ -40,7 +40,7 @@ class PageTest : public ::testing::Test {
 
   // One frame of the controller's update with this input.
   void frame(const ui::Input& in = {});
-  void click(double x, double y);
+  void click(double x, double y);  // a press and its release at (x, y), in two frames
   void hold(double x, double y);  // the left button held at (x, y), no release
   void key(int code);
 

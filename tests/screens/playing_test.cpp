@@ -13,6 +13,7 @@
 namespace {
 
 using screentest::near;
+using screentest::pointer;
 using screentest::ScreenTest;
 using ui::Game;
 
@@ -194,7 +195,7 @@ TEST_F(Playing, MultiplierIsShownOnlyFromTwo) {
   EXPECT_GT(times, plain + 2 * unit());
 }
 
-TEST_F(Playing, PairCountersNeverShowMoreThanTheLevelHas) {
+TEST_F(Playing, PairCountersShowWhatLeftTheBoardNotWhatTheMatchesCounted) {
   // The counter band as pixels, for comparing what two boards show.
   auto band = [&] {
     std::vector<uint32_t> px;
@@ -202,16 +203,18 @@ TEST_F(Playing, PairCountersNeverShowMoreThanTheLevelHas) {
       for (int x = 0; x < W; x += 2) px.push_back(rgb(x, y));
     return px;
   };
-  game->board.totalPairs = 2;
-  game->board.resolvedPairs = 2;
+  game->board.totalPairs = 1;  // the twins a and b
   drawHud();
-  const std::vector<uint32_t> full = band();
-  game->board.resolvedPairs = 3;  // a chain swept a third stone along
+  const std::vector<uint32_t> none = band();
+  game->board.resolvedPairs = 3;  // a twin pair touching twice, a chain's sweep
   drawHud();
-  EXPECT_EQ(band(), full);
-  game->board.resolvedPairs = 1;
+  EXPECT_EQ(band(), none);
+  game->board.removeStone(game->board.byId(testcore::idOf('b')));  // one stone gone: no pair yet
   drawHud();
-  EXPECT_NE(band(), full);
+  EXPECT_EQ(band(), none);
+  game->board.removeStone(game->board.byId(testcore::idOf('a')));
+  drawHud();
+  EXPECT_NE(band(), none);
 }
 
 TEST_F(Playing, PauseOverlayHidesTheHudAndAnyClickButQuitResumes) {
@@ -241,6 +244,206 @@ TEST_F(Playing, PauseOverlayHidesTheHudAndAnyClickButQuitResumes) {
   click(quit);
   EXPECT_EQ(game->screen, Game::Ready);
   EXPECT_FALSE(game->paused);
+}
+
+// The paused clock must not buy time to study the board: of the level only its ground shows.
+// Two boards of different sizes and stones, paused at the same moment, give the same picture.
+TEST_F(Playing, PauseShowsNothingOfTheBoard) {
+  auto pausedPicture = [&](const std::vector<std::string>& rows, const std::string& marks) {
+    playPicture(rows, marks);
+    game->paused = false;
+    frame();
+    game->togglePause();
+    EXPECT_TRUE(game->paused);
+    time = 5;
+    frame();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < H; y += 2)
+      for (int x = 0; x < W; x += 2) pixels.push_back(harness->pixel(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> a = pausedPicture(kTwins, "dynamite:a");
+  savePicture("pause-no-stones");
+  const std::vector<uint32_t> b = pausedPicture({"c1 c2 d3 d3 .. ..", ".. e4 e5 .. f5 f6"}, "joker:c fixed:e");
+  ASSERT_EQ(a.size(), b.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+  EXPECT_EQ(differ, 0u) << "pixels that show the board through the pause";
+}
+
+// A score token flies towards the score display but never over the HUD.
+TEST_F(Playing, ScoreTokensStayBelowTheHud) {
+  const double u = unit();
+  auto hudPixels = [&] {
+    time = 3;
+    game->timeLeft = 50;  // the clock in the same place each time
+    frame();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < static_cast<int>(48 * u); ++y)
+      for (int x = 0; x < W; x += 2) pixels.push_back(harness->pixel(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> plain = hudPixels();
+  for (const double y : {6 * u, 30 * u, 45 * u, game->boardTop()}) {
+    SCOPED_TRACE(y);
+    ui::FloatToken token;
+    token.x = token.fromX = token.toX = W / 2;
+    token.y = token.fromY = token.toY = y;
+    token.text = "+800 \u00d74!";
+    token.color = 0xffd700;
+    token.duration = 10;
+    token.life = 9;  // fully shown, near its largest
+    game->tokens = {token};
+    const std::vector<uint32_t> now = hudPixels();
+    ASSERT_EQ(now.size(), plain.size());
+    int first = -1;
+    for (size_t i = 0; i < now.size() && first < 0; ++i)
+      if (now[i] != plain[i]) first = static_cast<int>(i);
+    EXPECT_EQ(first, -1) << "the token shows in the HUD, first at row " << first / ((W + 1) / 2) << " of "
+                         << static_cast<int>(48 * u);
+    savePicture("token-below-hud");
+    game->tokens.clear();
+  }
+}
+
+// The demonstration's label lies off the board, whatever level it shows in whatever window.
+TEST_F(Playing, TheDemonstrationLabelCoversNoStone) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape sh : {Shape{1280, 720}, Shape{640, 480}, Shape{1920, 1080}, Shape{720, 1280}, Shape{480, 800},
+                         Shape{800, 800}}) {
+    resize(sh.w, sh.h);
+    frame();
+    for (const int level : {3, 5, 8, 10, 15, 20, 30}) {
+      SCOPED_TRACE(testing::Message() << sh.w << "x" << sh.h << " level " << level);
+      game->attract = true;
+      game->startLevel(level);
+      frame();
+      const ui::Rect band = screens::demoLabelBand(*game, W, H);
+      EXPECT_TRUE(band.y >= 0 && band.y + band.h <= H);
+      const bool clear = band.y + band.h <= game->boardY || game->boardY + game->boardH <= band.y;
+      EXPECT_TRUE(clear) << "label band " << band.y << ".." << band.y + band.h << ", board " << game->boardY << ".."
+                         << game->boardY + game->boardH;
+      if (level == 30) {
+        settleLevel();
+        frame();
+        savePicture("demo-level-" + std::to_string(sh.w) + "x" + std::to_string(sh.h));
+      }
+    }
+    game->attract = false;
+  }
+}
+
+// A stone let go over a button, or a drag's release after a pause came, is the drag's end and
+// no click: nothing is bought, the pause neither comes nor goes, and the drop is the drop.
+TEST_F(Playing, ADragsReleaseIsNoClickForAnyButton) {
+  const double u = unit();
+  struct Case {
+    const char* name;
+    ui::Rect target;
+  };
+  const Case cases[] = {
+      {"UNDO", slot(0, 0)},  {"RETRY", slot(1, 0)}, {"HINT", slot(2, 0)},
+      {"AUTO", slot(0, 1)},  {"WATER", slot(1, 1)}, {"TIME", slot(2, 1)},
+      {"pause", {W - 11 * u, 39 * u, 8 * u, 8 * u}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    playPicture(kTwins, "dynamite:b");  // a burning fuse, so WATER is live too
+    game->board.score = 5000;
+    game->takeSnapshot();  // something to undo, so UNDO is live
+    const double clock = game->timeLeft;
+    drag(cellX(0), cellY(0), c.target.x + c.target.w / 2, c.target.y + c.target.h / 2);
+    EXPECT_EQ(game->screen, Game::Playing);
+    EXPECT_FALSE(game->paused);
+    EXPECT_EQ(game->heldId, -1);
+    EXPECT_EQ(game->board.score, 5000);
+    EXPECT_LT(game->timeLeft, clock + 1);
+    EXPECT_LE(game->hintTime, 0);
+    EXPECT_FALSE(game->autoActive || game->waterAiming);
+    // Let go over the HUD, far off the board: back where it came from, no move.
+    EXPECT_EQ(game->board.moves, 0);
+    EXPECT_EQ(game->board.history.size(), 1u);
+    const mi::Stone* a = game->board.byId(testcore::idOf('a'));
+    EXPECT_EQ(game->board.cellAt(0, 0), a->id);
+    EXPECT_EQ(game->board.cellAt(0, 1), a->id);
+    EXPECT_EQ(a->rotation, 0);
+  }
+}
+
+TEST_F(Playing, ADragsReleaseAfterThePauseCameResumesNothing) {
+  const double u = unit();
+  struct Case {
+    const char* name;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"the middle", 0.5 * W, 0.5 * H},
+      {"the way back into play", 0.5 * W, 0.4 * H},
+      {"QUIT GAME", 0.5 * W, 0.58 * H + 7 * u},
+      {"a corner", 2, H - 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    playPicture(kTwins);
+    ui::Input down = pointer(cellX(0), cellY(0), true);
+    down.pressed = true;
+    frame(down);
+    frame(pointer(cellX(1), cellY(1), true));
+    ASSERT_GE(game->heldId, 0);
+    ui::Input space = pointer(cellX(1), cellY(1), true);
+    space.keys.push_back(' ');
+    frame(space);  // pausing drops the stone where it is
+    ASSERT_TRUE(game->paused);
+    EXPECT_EQ(game->board.moves, 1);
+    frame(pointer(c.x, c.y, true));
+    ui::Input up = pointer(c.x, c.y);
+    up.released = true;
+    frame(up);
+    EXPECT_TRUE(game->paused);
+    EXPECT_EQ(game->screen, Game::Playing);
+    // A click of its own still resumes.
+    click(0.5 * W, 0.5 * H);
+    EXPECT_FALSE(game->paused);
+  }
+}
+
+// A pointer dragged out of the window goes on reporting where it is; the stone in the hand
+// waits at the window's edge, in view, and goes back where it came from when let go out there.
+TEST_F(Playing, TheStoneInTheHandStaysInViewWhereverThePointerGoes) {
+  const auto light = [](uint32_t p) {
+    return testsupport::red(p) > 200 && testsupport::green(p) > 200 && testsupport::blue(p) > 180;
+  };
+  struct Case {
+    const char* name;
+    double x, y;  // where the pointer went, far out of the window
+    double seenX, seenY;  // a point of the frame the stone then covers
+  };
+  const Case cases[] = {
+      {"far left", -600, 0.5 * H, 20, 0.5 * H},
+      {"far right", W + 600.0, 0.5 * H, W - 20.0, 0.5 * H},
+      {"far below", 0.5 * W, H + 600.0, 0.5 * W, H - 20.0},
+      {"far above", 0.5 * W, -600, 0.5 * W, 20},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    playPicture(kTwins);
+    ui::Input down = pointer(cellX(0) + 10, cellY(0), true);
+    down.pressed = true;
+    frame(down);
+    frame(pointer(cellX(0) + 40, cellY(0), true));
+    frame(pointer(k.x, k.y, true));
+    ASSERT_EQ(game->heldId, testcore::idOf('a'));
+    EXPECT_TRUE(light(rgb(k.seenX, k.seenY))) << std::hex << rgb(k.seenX, k.seenY);
+    keepPictureOnFailure(std::string("held-out-of-view-") + k.name);
+    ui::Input up = pointer(k.x, k.y);
+    up.released = true;
+    frame(up);
+    EXPECT_EQ(game->heldId, -1);
+    EXPECT_EQ(game->board.moves, 0);
+    EXPECT_EQ(game->board.cellAt(0, 0), testcore::idOf('a'));
+  }
 }
 
 TEST_F(Playing, DropPreviewTakesTheNearestFreePlaceUpperRowsAndLeftFirst) {

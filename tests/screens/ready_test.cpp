@@ -88,9 +88,12 @@ TEST_F(Menu, NewGameStartsLevelOneOrOffersTheCheckpointsFromLevelTen) {
     EXPECT_EQ(game->screen, c.screen);
     if (c.screen == Game::Playing) {
       EXPECT_EQ(game->level, 1);
+      // A new game starts from nothing, whatever the last one left.
+      EXPECT_EQ(game->board.score, 0);
+    } else {
+      // Nothing has started yet: the checkpoint chosen there starts the game.
+      EXPECT_EQ(game->board.score, 345);
     }
-    // A new game keeps points left over from an abandoned one.
-    EXPECT_EQ(game->board.score, 345);
   }
 }
 
@@ -222,7 +225,8 @@ TEST_F(Menu, TheReleaseOfTheClickThatEndedADemonstrationDoesNothing) {
     frame(up);
     EXPECT_EQ(game->screen, Game::Ready);
     EXPECT_EQ(game->returnScreen, Game::Ready);
-    // The next click is the player's own again.
+    // The next click is the player's own again; the earlier cases left no game to continue.
+    game->forgetRunningLevel();
     click(c.where);
     EXPECT_NE(game->screen, Game::Ready);
   }
@@ -256,9 +260,12 @@ TEST(MenuTexts, NoTextTouchesAnotherAtAnyWindowShapeInAnyLanguage) {
                           {800, 800},  {768, 1024}};
   for (const i18n::Language& lang : i18n::languages()) {
     i18n::setLanguage(lang.code);
-    for (const Shape& sh : shapes) {
-      SCOPED_TRACE(testing::Message() << lang.code << " " << sh.w << "x" << sh.h);
-      const std::vector<screens::MenuText> texts = screens::menuTextExtents(cr, sh.w, sh.h);
+    for (const Shape& sh : shapes)
+    for (const bool continuable : {false, true}) {
+      SCOPED_TRACE(testing::Message() << lang.code << " " << sh.w << "x" << sh.h
+                                      << (continuable ? " with CONTINUE" : ""));
+      const std::vector<screens::MenuText> texts =
+          screens::menuTextExtents(cr, sh.w, sh.h, continuable);
       for (std::size_t i = 0; i < texts.size(); ++i) {
         const ui::Rect& a = texts[i].box;
         EXPECT_TRUE(a.x >= 0 && a.x + a.w <= sh.w && a.y >= 0 && a.y + a.h <= sh.h)

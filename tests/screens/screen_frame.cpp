@@ -56,11 +56,35 @@ void ScreenTest::frames(int n, double dt) {
   for (int i = 0; i < n; ++i) frame({}, dt);
 }
 
+screens::MenuLayout ScreenTest::menu() const {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  const screens::MenuLayout m = screens::menuLayout(cr, W, H, game->continuable());
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return m;
+}
+
 void ScreenTest::click(double x, double y) {
   ui::Input in = pointer(x, y);
   in.pressed = true;
   in.released = true;
   frame(in);
+}
+
+void ScreenTest::drag(double x0, double y0, double x1, double y1) {
+  ui::Input down = pointer(x0, y0, true);
+  down.pressed = true;
+  frame(down);
+  for (int i = 1; i <= 4; ++i) {
+    ui::Input held = pointer(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4, true);
+    held.mouseDX = (x1 - x0) / 4;
+    held.mouseDY = (y1 - y0) / 4;
+    frame(held);
+  }
+  ui::Input up = pointer(x1, y1);
+  up.released = true;
+  frame(up);
 }
 
 void ScreenTest::playPicture(const std::vector<std::string>& rows, const std::string& marks,

@@ -10,6 +10,7 @@
 
 #include "ui/ctx.h"
 #include "game/game.h"
+#include "screens/ready.h"
 #include "tests/support/frame_harness.h"
 #include "tests/support/input.h"
 
@@ -37,6 +38,10 @@ class ScreenTest : public ::testing::Test {
   // A left click (press and release in one frame) at (x, y).
   void click(double x, double y);
   void click(const ui::Rect& r) { click(r.x + r.w / 2, r.y + r.h / 2); }
+  // The menu as it is laid out now: with CONTINUE while the game offers it.
+  screens::MenuLayout menu() const;
+  // The left button pressed at (x0, y0), moved in four held frames to (x1, y1) and let go there.
+  void drag(double x0, double y0, double x1, double y1);
 
   // Draws one screen function on its own, without the controller's update around it.
   template <typename F>

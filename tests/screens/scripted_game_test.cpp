@@ -174,10 +174,13 @@ TEST_F(ScriptedGame, FromTheMenuThroughAWinAndALossAndOnward) {
   }
   EXPECT_EQ(game->screen, Game::Ready);
 
-  // And a new game from the menu starts at level 1 again.
-  click(menuNewGame());
+  // And a new game from the menu starts at level 1 again, with no points, wherever NEW GAME
+  // stands: below CONTINUE when the pause's QUIT GAME left the level to go on with.
+  EXPECT_EQ(game->continuable(), canUndo || canRetry);
+  click(menu().newGame);
   EXPECT_EQ(game->screen, Game::Playing);
   EXPECT_EQ(game->level, 1);
+  EXPECT_EQ(game->board.score, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "i18n/i18n.h"
 #include "screens/settings.h"
 #include "tests/screens/pages_fixture.h"
+#include "tests/support/input.h"
 
 namespace {
 
@@ -174,6 +175,21 @@ TEST_F(SettingsTest, PressingALanguageOverASliderLeavesTheVolume) {
   click(x, y);
   EXPECT_EQ(i18n::currentLanguage(), i18n::languages()[7].code);
   EXPECT_EQ(audio::sfxVolume(), 1.0);
+}
+
+TEST_F(SettingsTest, ASliderDragLetGoOverTheLanguageBoxOpensNothing) {
+  // The release ends the drag and is no click, even over a button the press never touched.
+  openSettings();
+  const Layout l(W(), H());
+  const double boxY = l.y3 + l.boxH / 2;
+  frame(testsupport::press(l.at(0.35), l.y1 + 2 * l.u));
+  frame(testsupport::pointer(l.at(0.6), l.y1 + 2 * l.u, true));
+  frame(testsupport::pointer(l.x0 + l.cw / 2, boxY, true));
+  frame(testsupport::release(l.x0 + l.cw / 2, boxY));
+  EXPECT_FALSE(screens::languagePickerOpen());
+  EXPECT_NEAR(audio::musicVolume(), 0.6, 0.01);
+  click(l.x0 + l.cw / 2, boxY);  // a click of its own opens it
+  EXPECT_TRUE(screens::languagePickerOpen());
 }
 
 TEST_F(SettingsTest, EscapeLeavesTheGridOpenForTheNextVisit) {

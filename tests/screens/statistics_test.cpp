@@ -2,6 +2,8 @@
 // clears nothing but the statistics; and its pictures in three languages and both orientations.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -112,6 +114,17 @@ TEST_F(StatisticsPage, ResetAsksOnceMoreThenClearsOnlyTheStatistics) {
   EXPECT_EQ(game->screen, ui::Game::Statistics);
   EXPECT_EQ(pagetest::readDataFile("stats.json"), stats);
 
+  // Escape closes the innermost layer: the question goes, the page stays, the figures too.
+  clickReset();
+  frame();
+  key(27);
+  EXPECT_EQ(game->screen, ui::Game::Statistics);
+  EXPECT_EQ(pagetest::readDataFile("stats.json"), stats);
+  key(27);
+  EXPECT_EQ(game->screen, ui::Game::Highscores);
+  game->screen = ui::Game::Statistics;
+  frame();
+
   clickReset();
   frame();
   clickAnswer(false);  // CANCEL
@@ -161,6 +174,41 @@ TEST_F(StatisticsPage, TheLevelTableTurnsItsPages) {
   EXPECT_EQ(screens::statisticsPage(), 0);
 }
 
+// No label runs into its value and no header into another, at the smallest window, in the widest
+// words, with figures as wide as they get.
+TEST(StatisticsTexts, NoTwoTouchAtAnyWindowShapeInAnyLanguage) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  struct Shape {
+    int w, h;
+  };
+  const Shape shapes[] = {{640, 480}, {800, 600}, {1280, 720}, {1920, 1080}, {720, 1280}, {800, 1000}, {480, 800}};
+  store::Stats wide = season();
+  wide.bestLevelPoints = 999999;
+  wide.playSeconds = 99 * 3600 + 59 * 60 + 59;
+  for (const i18n::Language& lang : i18n::languages()) {
+    i18n::setLanguage(lang.code);
+    for (const Shape& sh : shapes) {
+      SCOPED_TRACE(testing::Message() << lang.code << " " << sh.w << "x" << sh.h);
+      const double gap = 0.5 * std::min(sh.w, sh.h) / 160.0;  // half a unit clear between two
+      const std::vector<ui::Rect> ink = screens::statisticsTextInk(cr, sh.w, sh.h, wide);
+      ASSERT_GE(ink.size(), 32u + 7u);
+      for (size_t i = 0; i < ink.size(); ++i)
+        for (size_t j = i + 1; j < ink.size(); ++j) {
+          const ui::Rect& a = ink[i];
+          const ui::Rect& b = ink[j];
+          const bool apart = a.x + a.w + gap <= b.x || b.x + b.w + gap <= a.x ||
+                             a.y + a.h <= b.y || b.y + b.h <= a.y;
+          EXPECT_TRUE(apart) << "texts " << i << " and " << j << ": " << a.x << "," << a.y << " "
+                             << a.w << "x" << a.h << " and " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+        }
+    }
+  }
+  i18n::setLanguage("en");
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 TEST_F(StatisticsPage, Pictures) {
   struct Variant {
     const char* name;
@@ -174,6 +222,7 @@ TEST_F(StatisticsPage, Pictures) {
       {"fr-1280x720", 1280, 720, "fr", false},   {"fr-720x1280", 720, 1280, "fr", false},
       {"empty-1280x720", 1280, 720, "en", true}, {"de-800x1000", 800, 1000, "de", false},
       {"ru-640x480", 640, 480, "ru", false},  // the smallest window, in long words
+      {"de-640x480", 640, 480, "de", false},  {"en-640x480", 640, 480, "en", false},
   };
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);

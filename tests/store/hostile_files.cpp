@@ -41,6 +41,7 @@ std::string describe(const std::vector<store::ScoreEntry>& table) {
     char buf[64];
     std::snprintf(buf, sizeof buf, " %d/%d/", e.score, e.level);
     s += buf + e.date;
+    if (e.game != 0) s += "#" + std::to_string(e.game);
   }
   return s;
 }
@@ -98,7 +99,8 @@ std::vector<store::ScoreEntry> goodScores() {
   for (int i = 0; i < 10; ++i) {
     char date[16];
     std::snprintf(date, sizeof date, "%02d.03.25", 7 - i / 2);
-    t.push_back({9800 - 1100 * i, 12 - i, date});
+    // Every other entry of a game told apart, the rest as files before games were.
+    t.push_back({9800 - 1100 * i, 12 - i, date, i % 2 ? 20 + i : 0});
   }
   return t;
 }
@@ -108,8 +110,9 @@ std::string scoresFile(const std::vector<store::ScoreEntry>& table) {
   for (size_t i = 0; i < table.size(); ++i) {
     const store::ScoreEntry& e = table[i];
     if (i) s += ",";
-    s += R"({"date":")" + e.date + R"(","level":)" + std::to_string(e.level) + R"(,"score":)" +
-         std::to_string(e.score) + "}";
+    s += R"({"date":")" + e.date + R"(",)";
+    if (e.game != 0) s += R"("game":)" + std::to_string(e.game) + ",";
+    s += R"("level":)" + std::to_string(e.level) + R"(,"score":)" + std::to_string(e.score) + "}";
   }
   return s + "]}";
 }
@@ -255,7 +258,7 @@ std::vector<HostileFile> hostileFiles() {
   add("wrong kinds everywhere", P, [] { return R"({"maxLevel":[37]})"; }, defaultRecord(P));
   add("wrong top-level kind", P, [] { return "37"; }, defaultRecord(P));
   add("wrong kinds everywhere", H, [] {
-    return R"({"scores":[5,"x",null,true,[{"score":9}],{"score":"9","level":{},"date":9}]})";
+    return R"({"scores":[5,"x",null,true,[{"score":9}],{"score":"9","level":{},"date":9,"game":[1]}]})";
   }, describe(std::vector<store::ScoreEntry>{{0, 0, "--.--.--"}}));
 
   // Enormous numbers: out-of-range values saturate, infinite ones too; volumes are taken as they
@@ -275,7 +278,8 @@ std::vector<HostileFile> hostileFiles() {
   }
   add("enormous numbers", P, [] { return R"({"maxLevel":1e308})"; }, describe(store::kMaxStoredLevel));
   add("enormous numbers", H, [] {
-    return R"({"scores":[{"score":1e999,"level":-1e999,"date":"a"},{"score":-3e9,"level":3e9,"date":"b"}]})";
+    return R"({"scores":[{"score":1e999,"level":-1e999,"date":"a","game":1e999},)"
+           R"({"score":-3e9,"level":3e9,"date":"b","game":2147483648}]})";
   }, describe(std::vector<store::ScoreEntry>{{INT_MAX, INT_MIN, "a"}, {INT_MIN, INT_MAX, "b"}}));
 
   // Not-a-number, and the infinities that strtod reads beside it: a volume or position that is no

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -246,8 +247,11 @@ TEST_F(StoreFiles, SaveMaxLevelOnlyRaises) {
 
 std::string entries(const std::vector<store::ScoreEntry>& table) {
   std::string s;
-  for (const store::ScoreEntry& e : table)
-    s += std::to_string(e.score) + "/" + std::to_string(e.level) + "/" + e.date + " ";
+  for (const store::ScoreEntry& e : table) {
+    s += std::to_string(e.score) + "/" + std::to_string(e.level) + "/" + e.date;
+    if (e.game != 0) s += "#" + std::to_string(e.game);
+    s += " ";
+  }
   return s;
 }
 
@@ -278,6 +282,12 @@ TEST_F(StoreFiles, LoadScoresFromFile) {
        R"({"score":2},{"score":9},{"score":6},{"score":10},{"score":4},{"score":8}]})",
        "12/0/--.--.-- 11/0/--.--.-- 10/0/--.--.-- 9/0/--.--.-- 8/0/--.--.-- 7/0/--.--.-- "
        "6/0/--.--.-- 5/0/--.--.-- 4/0/--.--.-- 3/0/--.--.-- "},
+      // A game id is a positive whole number held by one entry; any other makes an entry of its own.
+      {R"({"scores":[{"score":1,"game":2},{"score":4,"game":2},{"score":3,"game":"2"},)"
+       R"({"score":2,"game":-1},{"score":5,"game":1.5},{"score":6,"game":1e99},{"score":0,"game":7},)"
+       R"({"score":7,"game":null},{"score":8,"game":2147483647}]})",
+       "8/0/--.--.--#2147483647 7/0/--.--.-- 6/0/--.--.-- 5/0/--.--.-- 4/0/--.--.-- "
+       "3/0/--.--.-- 2/0/--.--.-- 1/0/--.--.--#2 0/0/--.--.--#7 "},
   };
   for (const Case& c : cases) {
     put("scores.json", c.text);
@@ -307,6 +317,46 @@ TEST_F(StoreFiles, TheBestTenStayAndTiesKeepTheirOrder) {
   EXPECT_EQ(table[6].score, 60);
   EXPECT_EQ(table[6].level, 13);
   EXPECT_EQ(table.back().score, 30);
+}
+
+TEST_F(StoreFiles, AGameKeepsOneEntryReplacedAsItGoesOn) {
+  const std::string today = store::todayString();
+  // Entries of files from before games were told apart stay, each a game of its own.
+  put("scores.json", R"({"scores":[{"score":250,"level":1,"date":"01.02.03"},{"score":250,"level":1}]})");
+  const int a = store::newGameId(), b = a + 1;
+  EXPECT_EQ(a, 1);
+  store::recordScore(100, 1, a);
+  store::recordScore(120, 1, b);
+  store::recordScore(300, 2, a);
+  store::recordScore(280, 3, b);
+  store::recordScore(90, 4, a);  // the points fell (bought help): the entry follows them down
+  EXPECT_EQ(entries(store::loadScores()), "280/3/" + today + "#2 250/1/01.02.03 250/1/--.--.-- 90/4/" + today + "#1 ");
+  EXPECT_EQ(store::newGameId(), 3);
+
+  // A game that fell out of the ten comes back once its points are among them, still once.
+  for (int i = 0; i < 10; ++i) store::recordScore(1000 + i, 1);
+  EXPECT_EQ(store::loadScores().back().score, 1000);
+  store::recordScore(5000, 6, a);
+  store::recordScore(6000, 7, a);
+  const std::vector<store::ScoreEntry> table = store::loadScores();
+  ASSERT_EQ(table.size(), 10u);
+  EXPECT_EQ(entries({table.front()}), "6000/7/" + today + "#1 ");
+  EXPECT_EQ(std::count_if(table.begin(), table.end(), [a](const store::ScoreEntry& e) { return e.game == a; }), 1);
+}
+
+TEST_F(StoreFiles, AnUnusableGameIdIsOneStoreLine) {
+  put("scores.json", R"({"scores":[{"score":1,"game":"x"},{"score":2,"game":-4},{"score":3,"game":9}]})");
+  const storetest::ChildRun run = storetest::inChild([] {
+    std::string shown;
+    for (int frame = 0; frame < 3; ++frame) shown = entries(store::loadScores());
+    return shown;
+  });
+  EXPECT_EQ(run.result, "3/0/--.--.--#9 2/0/--.--.-- 1/0/--.--.-- ");
+  EXPECT_EQ(run.err.rfind("[store] scores.json: 2 ", 0), 0u) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  // A sound file says nothing.
+  put("scores.json", R"({"scores":[{"score":1,"game":4},{"score":3}]})");
+  EXPECT_EQ(storetest::inChild([] { return entries(store::loadScores()); }).err, "");
 }
 
 TEST_F(StoreFiles, RecordingRewritesOldFormsInTheWrappedForm) {

@@ -17,6 +17,8 @@ inline ui::Input pointer(double x, double y, bool down = false) {
 inline ui::Input press(double x, double y) {
   ui::Input in = pointer(x, y, true);
   in.pressed = true;
+  in.pressX = x;
+  in.pressY = y;
   return in;
 }
 

@@ -7,11 +7,14 @@
 
 namespace {
 
+// A press and its release at (x, y) in one frame, as a touchpad tap brings them.
 ui::Ctx clickAt(double x, double y) {
   ui::Ctx ctx;
   ctx.in.mouseX = x;
   ctx.in.mouseY = y;
+  ctx.in.pressed = true;
   ctx.in.released = true;
+  ctx.trackPress();
   return ctx;
 }
 
@@ -55,6 +58,76 @@ TEST(Ctx, ClickNeedsReleaseInsideRect) {
   EXPECT_FALSE(press.takeAnyClick());
   press.in.released = true;  // the release arrives in a later frame
   EXPECT_TRUE(press.takeAnyClick());
+}
+
+// A release is a click only on what its press began on, and on nothing once a drag owns it.
+TEST(Ctx, AClickIsAPressAndAReleaseOnTheSameThing) {
+  const ui::Rect button{100, 100, 50, 20};
+  struct Case {
+    const char* name;
+    double pressX, pressY;  // where the press began, frames before the release
+    double releaseX, releaseY;
+    bool owned;  // a stone drag, a pan or a slider made the press its own
+    bool click, anyClick;
+  };
+  const Case cases[] = {
+      {"press and release on the button", 110, 110, 140, 115, false, true, true},
+      {"press elsewhere, release on the button", 400, 400, 120, 110, false, false, true},
+      {"press on the button, release elsewhere", 110, 110, 400, 400, false, false, true},
+      {"press on the button, dragged away and back", 110, 110, 110, 110, false, true, true},
+      {"a drag's press released on the button", 110, 110, 120, 110, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool any : {false, true}) {
+      ui::Ctx ctx;
+      ctx.in = {};
+      ctx.in.mouseX = c.pressX;
+      ctx.in.mouseY = c.pressY;
+      ctx.in.pressed = ctx.in.mouseDown = true;
+      ctx.trackPress();
+      if (c.owned) ctx.ownPress();
+      ctx.endPress();
+      for (int frame = 0; frame < 3; ++frame) {  // held, wandering off and back
+        ctx.in = {};
+        ctx.in.mouseX = frame == 1 ? 600 : c.pressX;
+        ctx.in.mouseY = c.pressY;
+        // Under X11 a frame between press and release may see the button up: still held.
+        ctx.in.mouseDown = frame != 2;
+        ctx.trackPress();
+        ctx.endPress();
+      }
+      ctx.in = {};
+      ctx.in.mouseX = c.releaseX;
+      ctx.in.mouseY = c.releaseY;
+      ctx.in.released = true;
+      ctx.trackPress();
+      ctx.trackPress();  // a second look in the same frame changes nothing
+      if (any)
+        EXPECT_EQ(ctx.takeAnyClick(), c.anyClick);
+      else
+        EXPECT_EQ(ctx.takeClick(button), c.click);
+    }
+  }
+}
+
+TEST(Ctx, AReleaseWithoutAKnownPressIsNoClick) {
+  // The press came before the window saw the pointer, or its release was seen frames ago.
+  ui::Ctx ctx;
+  ctx.in.mouseX = ctx.in.mouseY = 5;
+  ctx.in.released = true;
+  ctx.trackPress();
+  EXPECT_FALSE(ctx.takeClick({0, 0, 10, 10}));
+  EXPECT_FALSE(ctx.takeAnyClick());
+
+  ui::Ctx twice = clickAt(5, 5);
+  EXPECT_TRUE(twice.takeClick({0, 0, 10, 10}));
+  twice.endPress();  // its release ends the press
+  twice.in = {};
+  twice.in.mouseX = twice.in.mouseY = 5;
+  twice.in.released = true;
+  twice.trackPress();
+  EXPECT_FALSE(twice.takeClick({0, 0, 10, 10}));
 }
 
 TEST(Ctx, ClickTakenBlocksLaterTakers) {
