@@ -21,10 +21,11 @@ std::string pictureFolder() {
 }
 
 void ScreenTest::SetUp() {
-  dataFolder();
+  // Every test starts from an empty data folder, so that none sees what an earlier one in the same
+  // process saved (statistics, a level left running, the records).
   std::error_code ec;
-  for (const char* f : {"/scores.json", "/progress.json", "/settings.json"})
-    std::filesystem::remove(dataFolder() + f, ec);
+  for (const auto& entry : std::filesystem::directory_iterator(dataFolder(), ec))
+    std::filesystem::remove_all(entry.path(), ec);
   i18n::setLanguage("en");
   resize(W, H);
   game = std::make_unique<ui::Game>();
