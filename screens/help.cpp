@@ -87,6 +87,16 @@ std::vector<ui::TextSection> buildPage(int page) {
 
 int g_page = 0;
 
+// The page's own buttons, as the statistics page draws its pager.
+ui::ButtonStyle blueButton(double fontSize, double u) {
+  ui::ButtonStyle st;
+  st.fill = 0x1565c0;
+  st.border = 0x42a5f5;
+  st.fontSize = fontSize;
+  st.radius = 2 * u;
+  return st;
+}
+
 }  // namespace
 
 int helpPage() { return g_page; }
@@ -167,11 +177,7 @@ void drawHelp(ui::Game& game, ui::Ctx& ctx) {
   const bool back = ui::backButton(ctx);
   if (g_page == 0) {
     // The guide's switch beside the way to see it again: both are about the same lines.
-    ui::ButtonStyle st;
-    st.fill = 0x1565c0;
-    st.border = 0x42a5f5;
-    st.fontSize = 3.6;
-    st.radius = 2 * u;
+    const ui::ButtonStyle st = blueButton(3.6, u);
     const double bw = std::min(72 * u, (W - 12 * u) / 2), gy = guideRowTop(W, H);
     const bool on = game.guideRecord.enabled;
     if (ui::button(ctx, {W / 2 - 2 * u - bw, gy, bw, kGuideRowUnits * u},
@@ -186,11 +192,7 @@ void drawHelp(ui::Game& game, ui::Ctx& ctx) {
   }
 
   // The pages turn beside BACK, as the statistics page's table does.
-  ui::ButtonStyle arrow;
-  arrow.fill = 0x1565c0;
-  arrow.border = 0x42a5f5;
-  arrow.fontSize = 4;
-  arrow.radius = 2 * u;
+  ui::ButtonStyle arrow = blueButton(4, u);
   const double aw = 12 * u, ay = H - 20 * u;
   arrow.disabled = g_page == 0;
   if (ui::button(ctx, {W / 2 - 20 * u - 6 * u - aw, ay, aw, 12 * u}, "\u25c0", arrow)) --g_page;
