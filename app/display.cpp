@@ -100,8 +100,9 @@ PlacementCheck checkPlacement(const Placement& p) {
 // wrongly (classic SDL2 may report the asked place for a moment after mapping).
 void followPlacement(SDL_Window* window, PlacementCheck& check) {
   if (!check.pending) return;
-  // A maximized or fullscreen window is where the desktop puts it: no place of its own to keep.
-  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) {
+  // A maximized or fullscreen window is where the desktop puts it, and under Wayland every window
+  // is: no place of its own to keep.
+  if (!knowsWindowPosition() || (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
     check.pending = false;
     return;
   }
