@@ -166,6 +166,7 @@ struct Shell {
   SDL_Renderer* renderer = nullptr;
   ui::FrameImage* frame = nullptr;  // the full-window cairo image, its texture, the window as composed
   bool appliedFullscreen = false;
+  app::PlacementCheck placement;
   double prevMouseX = 0, prevMouseY = 0;
   bool settingsDirty = false;
   bool hadInput = false;    // this frame's events held input for the game
@@ -225,6 +226,7 @@ void streamWindowState(Uint8 event) {
 void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
   store::Settings& s = settings();
   streamWindowState(e.event);
+  app::followPlacement(sh.window, sh.placement);
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       sh.governor.focusLost();
@@ -260,13 +262,10 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
         return;
       }
       if (!app::knowsWindowPosition()) return;
-      // SDL reports where the client area lies, but a window manager places a window created at
-      // (x, y) with its frame's corner there, title bar included. Keeping the client's corner moved
-      // the window down by a title bar on every start; the frame's corner brings it back exactly.
-      int top = 0, left = 0;
-      if (SDL_GetWindowBordersSize(sh.window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
-      keep(sh, s.windowX, e.data1 - left);
-      keep(sh, s.windowY, e.data2 - top);
+      // SDL reports where the client area lies; the stored corner is the frame's (app/display).
+      const app::Point corner = app::storedCorner(sh.window, app::Point{e.data1, e.data2});
+      keep(sh, s.windowX, corner.x);
+      keep(sh, s.windowY, corner.y);
       return;
     }
     default:
@@ -543,6 +542,7 @@ bool openWindow(Shell& sh) {
     std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
     return false;
   }
+  sh.placement = app::checkPlacement(place);
   SDL_ShowWindow(sh.window);
   if (settings().maximized) SDL_MaximizeWindow(sh.window);
   if (settings().fullscreen) app::setFullscreen(sh.window, true, settings().maximized);
@@ -579,6 +579,7 @@ int main(int argc, char** argv) {
   store::ensureDataDirs();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   installTerminationHandlers();
+  app::keepClassicWaylandScale();
   app::preferVideoDriver();
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
