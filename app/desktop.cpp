@@ -29,7 +29,7 @@ void nameTheGame() {
   // "SDL Application" in the sound mixer.
   SDL_SetHint(SDL_HINT_APP_NAME, mirelto::kName);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, mirelto::kName);
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "Game");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 

@@ -14,6 +14,7 @@
 #include "store/json.h"
 #include "tests/app/child.h"
 #include "tests/app/session.h"
+#include "tests/support/shell.h"
 
 namespace {
 
@@ -231,6 +232,45 @@ TEST(Desktop, SessionBusHearsAnInhibitionNamingTheGameOnlyWhileALevelRuns) {
   // The cookie the service gave back: SDL ends its own inhibition.
   EXPECT_EQ(calls[1].args, (std::vector<std::string>{"uint32 4242"})) << describe(calls);
   s.stop();
+}
+
+// [SECTION] The sound mixer
+
+// The game's stream as a sound server of the test's own lists it: the names the mixer shows.
+TEST(Desktop, SoundMixerShowsTheGameByNameWithItsStreamInThePlayersLanguage) {
+  apptest::TempDir tmp;
+  std::filesystem::create_directories(tmp.path() + "/pulse");
+  // The server's socket, cookie and state all stay in the test's folder.
+  const std::vector<std::string> own{"XDG_RUNTIME_DIR=" + tmp.path(), "HOME=" + tmp.path(),
+                                     "PULSE_SERVER=unix:" + tmp.path() + "/pulse/native"};
+  Child server({"/usr/bin/pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm",
+                "--load=module-native-protocol-unix socket=" + tmp.path() + "/pulse/native",
+                "--load=module-null-sink sink_name=mixer"},
+               own, tmp.path() + "/pulse");
+  std::string env;
+  for (const std::string& e : own) env += e + " ";
+  ASSERT_TRUE(apptest::waitUntil(20, [&] { return testsupport::run(env + "pactl info >/dev/null 2>&1") == 0; }))
+      << server.err();
+  {
+    GameSession s(1024, 768, 640, 480);
+    ASSERT_TRUE(s.ok());
+    std::vector<std::string> game = own;
+    game.push_back("SDL_AUDIODRIVER=pulseaudio");
+    game.push_back("LANGUAGE=de");
+    s.start(game);
+    ASSERT_TRUE(told(waitFor(s, "first-frame"))) << s.seen();
+    std::string inputs;
+    // The menu's music plays from the first frame on; its stream is listed once the server has it.
+    apptest::waitUntil(10, [&] {
+      return testsupport::run(env + "pactl list sink-inputs", &inputs) == 0 &&
+             inputs.find("application.name") != std::string::npos;
+    });
+    EXPECT_NE(inputs.find("application.name = \"Mirelto\""), std::string::npos) << inputs << s.seen();
+    EXPECT_NE(inputs.find("media.name = \"Musik und Klänge\""), std::string::npos) << inputs << s.seen();
+    s.stop();
+  }
+  testsupport::run(env + "pactl exit");
+  server.wait(10);
 }
 
 // [SECTION] A loop that stood still
