@@ -94,8 +94,9 @@ TEST(Desktop, ScreensaverHeldOffOnlyWhileTheClockRunsAndTextInputStaysOff) {
        },
        true},
       {"shown again, still paused", [](GameSession& g) {
-         return told(g.step("map", [&] { return g.xdotool("windowmap --sync " + g.window()); }, "window-state",
-                            withText("state", "shown")));
+         // SDL on SDL3 calls an unmapped window minimized, and its return restored.
+         const auto back = [](const doc::Value& e) { return e["state"].text == "shown" || e["state"].text == "restored"; };
+         return told(g.step("map", [&] { return g.xdotool("windowmap --sync " + g.window()); }, "window-state", back));
        },
        true},
   };
