@@ -25,6 +25,7 @@
 
 #include "ui/ctx.h"
 #include "app/crash_handler.h"
+#include "app/desktop.h"
 #include "app/display.h"
 #include "app/frame.h"
 #include "app/gamepad.h"
@@ -50,7 +51,11 @@ void createController() { ui::Game::instance(); }
 
 void persistSettings() { ui::Game::instance()->persistSettings(); }
 
-void applyLanguage() { i18n::setLanguage(settings().language); }
+void applyLanguage() {
+  i18n::setLanguage(settings().language);
+  // Before the sound starts: the stream is named as the device opens.
+  app::followLanguage();
+}
 
 // Opens the device and synthesises every effect: the costliest step of start-up.
 void startAudio() {
@@ -63,7 +68,13 @@ void startMenuMusic() { audio::startMusic(1); }
 
 void playGame(ui::Ctx& ctx) { app::playFrame(*ui::Game::instance(), ctx); }
 
-void pauseUnseenGame() { ui::Game::instance()->pauseForFocusLoss(); }
+void pauseUnseenGame(const char* cause) { ui::Game::instance()->pauseForFocusLoss(cause); }
+
+// The controller's state as the screensaver rule reads it.
+app::PlayWatch playWatch(bool unseen) {
+  const ui::Game& g = *ui::Game::instance();
+  return {g.screen == ui::Game::Playing, g.paused, g.attract, g.autoActive, unseen};
+}
 
 void stopServices() {
   ui::gpuShutdown();
@@ -474,11 +485,17 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
   app::beginPicture(ctx, sh.frame, pw, ph, drawable.scale);
   ctx.time = now;
   ctx.dt = sh.governor.frameDt(now);
+  // Only a level in play when the loop stood still pauses for it: one that this frame's queued
+  // click starts had no clock running through the gap.
+  const bool slept = sh.governor.stoodStill(now) && app::holdsOffScreensaver(playWatch(windowUnseen(sh.window)));
   const double cpuStart = nowSeconds();
   playGame(ctx);
   // After the frame's keys: a pause key pressed just before the window was left must not
   // resume a game that the focus loss then fails to pause.
-  if (sh.governor.takeLookedAway()) pauseUnseenGame();
+  if (sh.governor.takeLookedAway()) pauseUnseenGame("focus");
+  if (slept) pauseUnseenGame("sleep");
+  app::followLanguage();
+  app::applyScreensaver(playWatch(windowUnseen(sh.window)));
   const ui::FrameChange change = app::endPicture(ctx, sh.frame);
   const bool present = sh.governor.shouldPresent(change.any());
   if (present) app::composePicture(sh.frame, sh.renderer);
@@ -578,6 +595,7 @@ int main(int argc, char** argv) {
   // The report goes into the data folder; on a first run it must exist before anything can crash.
   store::ensureDataDirs();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  app::nameTheGame();
   installTerminationHandlers();
   app::keepClassicWaylandScale();
   app::preferVideoDriver();
@@ -585,6 +603,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
+  app::stopTextInput();
   // Pads are a convenience: a machine where they cannot start plays by mouse and keys.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::fprintf(stderr, "[gamepad] ohne Gamepads: %s\n", SDL_GetError());

@@ -8,6 +8,8 @@ const Entry kEntries_cs[kEntryCount] = {
     {"common.back", "ZPĚT"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "KLIKNI A HRAJ"},
+    {"desktop.audioStream", "Hudba a zvuky"},
+    {"desktop.inhibitReason", "Probíhá hra"},
     {"gameover.backToStart", "DO MENU"},
     {"gameover.notSolvable", "Už nelze vyřešit!"},
     {"gameover.timeUp", "Čas vypršel!"},

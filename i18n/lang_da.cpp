@@ -8,6 +8,8 @@ const Entry kEntries_da[kEntryCount] = {
     {"common.back", "TILBAGE"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "KLIK FOR AT SPILLE"},
+    {"desktop.audioStream", "Musik og lyde"},
+    {"desktop.inhibitReason", "Spiller en bane"},
     {"gameover.backToStart", "TIL MENUEN"},
     {"gameover.notSolvable", "Ingen løsning tilbage!"},
     {"gameover.timeUp", "Tiden er gået!"},

@@ -8,6 +8,8 @@ const Entry kEntries_de[kEntryCount] = {
     {"common.back", "ZURÜCK"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "KLICKEN ZUM SPIELEN"},
+    {"desktop.audioStream", "Musik und Klänge"},
+    {"desktop.inhibitReason", "Ein Level läuft"},
     {"gameover.backToStart", "ZUM START"},
     {"gameover.notSolvable", "Nicht mehr lösbar!"},
     {"gameover.timeUp", "Zeit abgelaufen!"},

@@ -8,6 +8,8 @@ const Entry kEntries_el[kEntryCount] = {
     {"common.back", "ΠΙΣΩ"},
     {"demo.label", "ΕΠΙΔΕΙΞΗ"},
     {"demo.tapToPlay", "ΚΛΙΚ ΓΙΑ ΝΑ ΠΑΙΞΕΤΕ"},
+    {"desktop.audioStream", "Μουσική και ήχοι"},
+    {"desktop.inhibitReason", "Παιχνίδι σε εξέλιξη"},
     {"gameover.backToStart", "ΣΤΟ ΜΕΝΟΥ"},
     {"gameover.notSolvable", "Δεν υπάρχει πια λύση!"},
     {"gameover.timeUp", "Τέλος χρόνου!"},

@@ -8,6 +8,8 @@ const Entry kEntries_en[kEntryCount] = {
     {"common.back", "BACK"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "CLICK TO PLAY"},
+    {"desktop.audioStream", "Music and sounds"},
+    {"desktop.inhibitReason", "Playing a level"},
     {"gameover.backToStart", "TO MENU"},
     {"gameover.notSolvable", "No solution left!"},
     {"gameover.timeUp", "Time's up!"},

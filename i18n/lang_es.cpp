@@ -8,6 +8,8 @@ const Entry kEntries_es[kEntryCount] = {
     {"common.back", "VOLVER"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "HAZ CLIC PARA JUGAR"},
+    {"desktop.audioStream", "Música y sonidos"},
+    {"desktop.inhibitReason", "Partida en curso"},
     {"gameover.backToStart", "VOLVER AL MENÚ"},
     {"gameover.notSolvable", "¡Ya no hay solución!"},
     {"gameover.timeUp", "¡Se acabó el tiempo!"},

@@ -8,6 +8,8 @@ const Entry kEntries_fi[kEntryCount] = {
     {"common.back", "TAKAISIN"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "KLIKKAA JA PELAA"},
+    {"desktop.audioStream", "Musiikki ja äänet"},
+    {"desktop.inhibitReason", "Peli käynnissä"},
     {"gameover.backToStart", "VALIKKOON"},
     {"gameover.notSolvable", "Ratkaisuja ei enää ole!"},
     {"gameover.timeUp", "Aika loppui!"},

@@ -8,6 +8,8 @@ const Entry kEntries_fr[kEntryCount] = {
     {"common.back", "RETOUR"},
     {"demo.label", "DÉMO"},
     {"demo.tapToPlay", "CLIQUEZ POUR JOUER"},
+    {"desktop.audioStream", "Musique et sons"},
+    {"desktop.inhibitReason", "Partie en cours"},
     {"gameover.backToStart", "RETOUR AU MENU"},
     {"gameover.notSolvable", "Plus aucune solution !"},
     {"gameover.timeUp", "Temps écoulé !"},

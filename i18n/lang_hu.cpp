@@ -8,6 +8,8 @@ const Entry kEntries_hu[kEntryCount] = {
     {"common.back", "VISSZA"},
     {"demo.label", "DEMÓ"},
     {"demo.tapToPlay", "KATTINTS A JÁTÉKHOZ"},
+    {"desktop.audioStream", "Zene és hangok"},
+    {"desktop.inhibitReason", "Játék folyamatban"},
     {"gameover.backToStart", "VISSZA A MENÜBE"},
     {"gameover.notSolvable", "Nincs több megoldás!"},
     {"gameover.timeUp", "Lejárt az idő!"},

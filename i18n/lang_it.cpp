@@ -8,6 +8,8 @@ const Entry kEntries_it[kEntryCount] = {
     {"common.back", "INDIETRO"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "CLICCA PER GIOCARE"},
+    {"desktop.audioStream", "Musica e suoni"},
+    {"desktop.inhibitReason", "Partita in corso"},
     {"gameover.backToStart", "TORNA AL MENU"},
     {"gameover.notSolvable", "Non ci sono più soluzioni!"},
     {"gameover.timeUp", "Tempo scaduto!"},

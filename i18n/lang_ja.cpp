@@ -8,6 +8,8 @@ const Entry kEntries_ja[kEntryCount] = {
     {"common.back", "戻る"},
     {"demo.label", "デモ"},
     {"demo.tapToPlay", "クリックでプレイ"},
+    {"desktop.audioStream", "音楽と効果音"},
+    {"desktop.inhibitReason", "ゲームをプレイ中"},
     {"gameover.backToStart", "メニューへ"},
     {"gameover.notSolvable", "もう解けません！"},
     {"gameover.timeUp", "時間切れ！"},

@@ -8,6 +8,8 @@ const Entry kEntries_ko[kEntryCount] = {
     {"common.back", "뒤로"},
     {"demo.label", "데모"},
     {"demo.tapToPlay", "클릭하여 플레이"},
+    {"desktop.audioStream", "음악과 효과음"},
+    {"desktop.inhibitReason", "게임 진행 중"},
     {"gameover.backToStart", "메뉴로"},
     {"gameover.notSolvable", "더 이상 풀 수 없습니다!"},
     {"gameover.timeUp", "시간 초과!"},

@@ -8,6 +8,8 @@ const Entry kEntries_nl[kEntryCount] = {
     {"common.back", "TERUG"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "KLIK OM TE SPELEN"},
+    {"desktop.audioStream", "Muziek en geluiden"},
+    {"desktop.inhibitReason", "Speelt een level"},
     {"gameover.backToStart", "NAAR HET MENU"},
     {"gameover.notSolvable", "Geen oplossing meer!"},
     {"gameover.timeUp", "De tijd is op!"},

@@ -8,6 +8,8 @@ const Entry kEntries_pl[kEntryCount] = {
     {"common.back", "POWRÓT"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "KLIKNIJ, ABY ZAGRAĆ"},
+    {"desktop.audioStream", "Muzyka i dźwięki"},
+    {"desktop.inhibitReason", "Trwa rozgrywka"},
     {"gameover.backToStart", "DO MENU"},
     {"gameover.notSolvable", "Brak rozwiązania!"},
     {"gameover.timeUp", "Koniec czasu!"},

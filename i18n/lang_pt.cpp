@@ -8,6 +8,8 @@ const Entry kEntries_pt[kEntryCount] = {
     {"common.back", "VOLTAR"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "CLIQUE PARA JOGAR"},
+    {"desktop.audioStream", "Música e sons"},
+    {"desktop.inhibitReason", "Partida em andamento"},
     {"gameover.backToStart", "VOLTAR AO MENU"},
     {"gameover.notSolvable", "Não há mais solução!"},
     {"gameover.timeUp", "Tempo esgotado!"},

@@ -8,6 +8,8 @@ const Entry kEntries_ro[kEntryCount] = {
     {"common.back", "ÎNAPOI"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "FĂ CLIC PENTRU A JUCA"},
+    {"desktop.audioStream", "Muzică și sunete"},
+    {"desktop.inhibitReason", "Joc în desfășurare"},
     {"gameover.backToStart", "ÎNAPOI LA MENIU"},
     {"gameover.notSolvable", "Nu mai există nicio soluție!"},
     {"gameover.timeUp", "Timpul a expirat!"},

@@ -8,6 +8,8 @@ const Entry kEntries_ru[kEntryCount] = {
     {"common.back", "НАЗАД"},
     {"demo.label", "ДЕМО"},
     {"demo.tapToPlay", "НАЖМИТЕ, ЧТОБЫ ИГРАТЬ"},
+    {"desktop.audioStream", "Музыка и звуки"},
+    {"desktop.inhibitReason", "Идёт игра"},
     {"gameover.backToStart", "В МЕНЮ"},
     {"gameover.notSolvable", "Решений больше нет!"},
     {"gameover.timeUp", "Время вышло!"},

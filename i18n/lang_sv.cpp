@@ -8,6 +8,8 @@ const Entry kEntries_sv[kEntryCount] = {
     {"common.back", "TILLBAKA"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "KLICKA FÖR ATT SPELA"},
+    {"desktop.audioStream", "Musik och ljud"},
+    {"desktop.inhibitReason", "Spelar en nivå"},
     {"gameover.backToStart", "TILL MENYN"},
     {"gameover.notSolvable", "Ingen lösning kvar!"},
     {"gameover.timeUp", "Tiden är ute!"},

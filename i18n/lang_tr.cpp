@@ -8,6 +8,8 @@ const Entry kEntries_tr[kEntryCount] = {
     {"common.back", "GERİ"},
     {"demo.label", "DEMO"},
     {"demo.tapToPlay", "OYNAMAK İÇİN TIKLA"},
+    {"desktop.audioStream", "Müzik ve sesler"},
+    {"desktop.inhibitReason", "Oyun sürüyor"},
     {"gameover.backToStart", "MENÜYE DÖN"},
     {"gameover.notSolvable", "Çözüm kalmadı!"},
     {"gameover.timeUp", "Süre doldu!"},

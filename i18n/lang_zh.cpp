@@ -8,6 +8,8 @@ const Entry kEntries_zh[kEntryCount] = {
     {"common.back", "返回"},
     {"demo.label", "演示"},
     {"demo.tapToPlay", "点击开始游戏"},
+    {"desktop.audioStream", "音乐和音效"},
+    {"desktop.inhibitReason", "正在游戏"},
     {"gameover.backToStart", "返回菜单"},
     {"gameover.notSolvable", "已经无解了！"},
     {"gameover.timeUp", "时间到！"},

@@ -17,6 +17,8 @@ mirelto_test_packages=(
   desktop-file-utils appstream groff-base man-db file dpkg-dev
   openbox
   weston  # a Wayland compositor with a seat, on the tests' own Xvfb
+  dbus-daemon dbus-bin python3-dbus python3-gi  # a private session bus, its monitor and a fake screensaver
+  pulseaudio pulseaudio-utils  # a sound server of a test's own, to see the game's stream as a mixer does
 )
 
 mirelto_install() {
