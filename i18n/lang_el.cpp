@@ -16,7 +16,7 @@ const Entry kEntries_el[kEntryCount] = {
     {"help.chain.example", "π.χ. 3+3=6 → το διπλανό 6 εξαφανίζεται κι αυτό"},
     {"help.chain.hitsValue", "πέφτει σε τιμή γείτονα → ταιριάζει κι αυτό!"},
     {"help.chain.sumSides", "Άθροισμα των πλευρών που ταίριαξαν"},
-    {"help.controls.appearance", "Ρυθμίσεις: Κίνηση, Αντίθεση · Σύστημα = όπως η επιφάνεια εργασίας"},
+    {"help.controls.appearance", "Ρυθμίσεις: Κίνηση, Αντίθεση · Σύστημα = επιφάνεια"},
     {"help.controls.continue", "Μενού: ΣΥΝΕΧΕΙΑ = πίσω στο παιχνίδι"},
     {"help.controls.drag", "Σύρσιμο = μετακίνηση πέτρας"},
     {"help.controls.empty", "Τοποθέτηση σε κενή θέση"},

@@ -16,7 +16,7 @@ const Entry kEntries_fi[kEntryCount] = {
     {"help.chain.example", "esim. 3+3=6 → viereinen 6 katoaa myös"},
     {"help.chain.hitsValue", "osuu naapurin arvoon → poistuu myös!"},
     {"help.chain.sumSides", "Poistuneiden sivujen summa"},
-    {"help.controls.appearance", "Asetukset: Liike, Kontrasti · Järjestelmä = kuten työpöytä"},
+    {"help.controls.appearance", "Asetukset: Liike, Kontrasti · Järjestelmä = työpöytä"},
     {"help.controls.continue", "Valikko: JATKA = takaisin peliin"},
     {"help.controls.drag", "Vedä = siirrä kiveä"},
     {"help.controls.empty", "Aseta tyhjään ruutuun"},

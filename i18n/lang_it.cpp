@@ -16,7 +16,7 @@ const Entry kEntries_it[kEntryCount] = {
     {"help.chain.example", "es. 3+3=6 → anche il 6 adiacente sparisce"},
     {"help.chain.hitsValue", "tocca un valore vicino → fa coppia anche lui!"},
     {"help.chain.sumSides", "Somma dei lati risolti"},
-    {"help.controls.appearance", "Impostazioni: Movimento, Contrasto · Sistema = come il desktop"},
+    {"help.controls.appearance", "Impostazioni: Movimento, Contrasto · Sistema = desktop"},
     {"help.controls.continue", "Menu: CONTINUA = torna alla partita"},
     {"help.controls.drag", "Trascina = sposta la pietra"},
     {"help.controls.empty", "Posala su una casella vuota"},

@@ -16,7 +16,7 @@ const Entry kEntries_ja[kEntryCount] = {
     {"help.chain.example", "例：3+3=6 → 隣の6も消える"},
     {"help.chain.hitsValue", "隣の数字と一致 → それも消える！"},
     {"help.chain.sumSides", "消えた辺の数字の合計が"},
-    {"help.controls.appearance", "設定：動き・コントラスト · システム＝デスクトップに従う"},
+    {"help.controls.appearance", "設定：動き・コントラスト · システム = デスクトップに従う"},
     {"help.controls.continue", "メニュー：つづける = ゲームに戻る"},
     {"help.controls.drag", "ドラッグ = 石を移動"},
     {"help.controls.empty", "空いているマスに置く"},

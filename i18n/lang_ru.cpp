@@ -16,7 +16,7 @@ const Entry kEntries_ru[kEntryCount] = {
     {"help.chain.example", "напр. 3+3=6 → соседняя 6 тоже исчезает"},
     {"help.chain.hitsValue", "равна значению соседа → тоже исчезает!"},
     {"help.chain.sumSides", "Сумма совпавших сторон"},
-    {"help.controls.appearance", "Настройки: Движение, Контраст · Система = как на рабочем столе"},
+    {"help.controls.appearance", "Настройки: Движение, Контраст · Система = рабочий стол"},
     {"help.controls.continue", "Меню: ПРОДОЛЖИТЬ = вернуться в игру"},
     {"help.controls.drag", "Перетаскивание = перемещение камня"},
     {"help.controls.empty", "Ставьте на свободную клетку"},
