@@ -9,7 +9,9 @@
 #   STATE=menu     the menu (default); level: level 1 open, pointer still; hidden: level 1 with its
 #                  window unmapped; paused: level 1 paused; gameover: level 1 lost on time, after
 #                  the game-over screen's animation; records: the records page over the menu's
-#                  backdrop, reached from level 1 through its pause
+#                  backdrop, reached from level 1 through its pause; start: as level, and the
+#                  longest frame (update to present) of the [stats] seconds that hold the level's
+#                  first second
 set -euo pipefail
 game=$1; shift
 seconds=${1:-10}; [ $# -gt 0 ] && shift
@@ -58,7 +60,7 @@ if [ "$state" != menu ]; then
   xdotool mousemove --window "$id" 2 $((HEIGHT - 2))  # off the board, then still
   sleep 3  # the stones fly in
   case "$state" in
-    level) ;;
+    level | start) ;;
     hidden) xdotool windowunmap "$id"; sleep 1 ;;
     paused) xdotool key --window "$id" space; sleep 1 ;;
     gameover) waitFor '\] verloren:' 120; sleep 4 ;;
@@ -91,3 +93,10 @@ awk -v t="$((t1 - t0))" -v m="$((m1 - m0))" -v hz="$hz" -v a="$s0" -v b="$s1" -v
   -v video="$video" -v state="$state" -v stats="$stats" \
   'BEGIN {d = b - a; printf "%s\n%s: CPU %.1f %% of one core, main thread %.1f %%, %s presents/s over %.1f s\nlast %s\n",
           video, state, 100 * t / hz / d, 100 * m / hz / d, p, d, stats}'
+if [ "$state" = start ]; then
+  # The first [stats] line after the level opened covers the second it opened in, the next one the
+  # second after: between them, at least the level's first second.
+  awk '/\] Level 1:/ {open = 1; next}
+       open && /^\[stats\]/ && n < 2 {for (i = 1; i < NF; i++) if ($i == "längster") v = $(i + 1) + 0; if (v > m) m = v; n++}
+       END {printf "start: longest frame %.1f ms in the %d [stats] seconds from the level opening on\n", m, n}' "$work/err"
+fi
