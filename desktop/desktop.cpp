@@ -8,11 +8,13 @@
 #include "desktop/desktop.h"
 
 #include <gio/gio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -239,13 +241,16 @@ std::string kdeglobalsPath() {
 }
 
 void readKdeglobals() {
-  std::ifstream in(kdeglobalsPath());
+  const std::string path = kdeglobalsPath();
+  // kdeglobals is a few kilobytes; anything far larger, or no regular file (a pipe would block the
+  // start), is no configuration.
+  constexpr off_t kMaxBytes = 1 << 20;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxBytes) return;
+  std::ifstream in(path);
   if (!in) return;
   std::ostringstream text;
-  // kdeglobals is a few kilobytes; a file far larger is no configuration.
-  constexpr std::streamsize kMaxBytes = 1 << 20;
   text << in.rdbuf();
-  if (text.tellp() > kMaxBytes) return;
   const std::optional<bool> reduced = kdeReducedMotion(text.str());
   state().says[MotionAspect][Kdeglobals] = reduced;
   if (reduced) ui::dbgAs("desktop", "kdeglobals: AnimationDurationFactor %s", *reduced ? "0" : "nicht 0");

@@ -108,6 +108,26 @@ void languageGrid(ui::Game& game, ui::Ctx& ctx, bool landscape, double buttonH, 
   }
 }
 
+// The page's columns and rows for a window of W × H, shared by the drawing and choiceRect.
+struct Layout {
+  double u, cw, x0, y1, rs, y2, y3, boxH;
+  bool landscape;
+
+  Layout(double W, double H) {
+    u = std::min(W, H) / 160;
+    landscape = W > H;
+    cw = std::min(140 * u, W - 20 * u);
+    x0 = (W - cw) / 2;
+    y1 = landscape ? 0.32 * H : 0.3 * H;
+    // The knob reaches 7u below its row's slider top; in landscape a step of 14u let it cover the
+    // next row's caption and percentage at either end of the track, so the step is 17u there.
+    rs = landscape ? 17 * u : 22 * u;
+    y2 = y1 + rs;
+    y3 = y2 + 5 * u + 1.2 * rs;
+    boxH = landscape ? 8 * u : 10 * u;
+  }
+};
+
 // A row of three choices stored as an enumeration of the settings record.
 struct ChoiceRow {
   const char* labelKey;
@@ -138,7 +158,7 @@ bool choiceRow(ui::Game& game, ui::Ctx& ctx, int row) {
   const ChoiceRow& c = kChoices[row];
   const ui::Rect first = choiceRect(ctx.width, ctx.height, row, 0);
   const double fontSize = std::min(4.0, 0.75 * first.h / u);
-  const double x0 = (ctx.width - std::min(140 * u, ctx.width - 20 * u)) / 2;
+  const double x0 = Layout(ctx.width, ctx.height).x0;
   ui::TextStyle caption = ui::textStyle(fontSize * u, 0xffffff, true);
   caption.maxWidth = first.x - x0 - 2 * u;
   double cw = 0, ch = 0;
@@ -176,22 +196,17 @@ bool languagePickerOpen() { return g_langPickerOpen; }
 void setLanguagePickerOpen(bool open) { g_langPickerOpen = open; }
 
 ui::Rect choiceRect(double W, double H, int row, int option) {
-  const double u = std::min(W, H) / 160;
-  const bool landscape = W > H;
-  const double cw = std::min(140 * u, W - 20 * u);
-  const double x0 = (W - cw) / 2;
-  const double y1 = landscape ? 0.32 * H : 0.3 * H;
-  const double rs = landscape ? 17 * u : 22 * u;
-  const double boxBottom = y1 + rs + 5 * u + 1.2 * rs + (landscape ? 8 * u : 10 * u);
+  const Layout l(W, H);
+  const double u = l.u;
   // Between the language box and QUIT: a square window leaves the least room there, so the rows
   // shrink to what there is rather than reach either.
-  const double top = boxBottom + 2 * u, bottom = H - 35 * u - 2 * u;
+  const double top = l.y3 + l.boxH + 2 * u, bottom = H - 35 * u - 2 * u;
   const double gap = 1.5 * u;
   const double h = std::min(8 * u, (bottom - top - gap) / 2);
   const double start = top + (bottom - top - (2 * h + gap)) / 2;
-  const double area = cw * (1 - kCaptionShare);
+  const double area = l.cw * (1 - kCaptionShare);
   const double bw = (area - (kChoiceOptions - 1) * gap) / kChoiceOptions;
-  return {x0 + cw - area + option * (bw + gap), start + row * (h + gap), bw, h};
+  return {l.x0 + l.cw - area + option * (bw + gap), start + row * (h + gap), bw, h};
 }
 
 int volumePercent(double volume) {
@@ -211,12 +226,8 @@ void drawSettings(ui::Game& game, ui::Ctx& ctx) {
   ui::shadowText(cr, 0.5 * W, landscape ? 0.14 * H : 0.11 * H, i18n::tr("settings.title"),
                  titleSize, 0xffd700, 1, true);
 
-  const double cw = std::min(140 * u, W - 20 * u);
-  const double x0 = (W - cw) / 2;
-  const double y1 = landscape ? 0.32 * H : 0.3 * H;
-  // The knob reaches 7u below its row's slider top; in landscape a step of 14u let it cover the
-  // next row's caption and percentage at either end of the track, so the step is 17u there.
-  const double rs = landscape ? 17 * u : 22 * u;
+  const Layout l(W, H);
+  const double cw = l.cw, x0 = l.x0;
   double lw = 0, lh = 0;
   ui::measureText(cr, i18n::tr("settings.music"), ui::textStyle(5 * u, 0xffffff, true), &lw, &lh);
 
@@ -225,14 +236,12 @@ void drawSettings(ui::Game& game, ui::Ctx& ctx) {
                                 audio::setMusicVolume, &store::Settings::musicVolume};
   static const VolumeRow kEffects{"settings.fx", 0x42a5f5, 0x1565c0, audio::sfxVolume,
                                   audio::setSfxVolume, &store::Settings::sfxVolume};
-  const double y2 = y1 + rs;
-  volumeRow(game, ctx, kMusic, x0, y1, cw, lh, live);
-  volumeRow(game, ctx, kEffects, x0, y2, cw, lh, live);
+  volumeRow(game, ctx, kMusic, x0, l.y1, cw, lh, live);
+  volumeRow(game, ctx, kEffects, x0, l.y2, cw, lh, live);
 
-  const double y3 = y2 + 5 * u + 1.2 * rs;
-  ui::drawText(cr, x0, y3 - 2 * u - lh, i18n::tr("settings.language"),
+  ui::drawText(cr, x0, l.y3 - 2 * u - lh, i18n::tr("settings.language"),
                ui::textStyle(5 * u, 0xffffff, true));
-  const ui::Rect box{x0, y3, cw, landscape ? 8 * u : 10 * u};
+  const ui::Rect box{x0, l.y3, cw, l.boxH};
   ui::fillRoundedRect(cr, box, 2 * u, 0x33334a, 1);
   ui::strokeRoundedRect(cr, box, 2 * u, u, 0x555577, 1);
   ui::TextStyle name;
