@@ -34,14 +34,14 @@ case "${SIZE:-}" in
   *) printf '{"windowW":%d,"windowH":%d}' "${SIZE%x*}" "${SIZE#*x}" >"$work/data/Mirelto/settings.json" ;;
 esac
 # Measured on this private X server even inside a Wayland session, where the game would take Wayland.
-env -u WAYLAND_DISPLAY DISPLAY="$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy MIRELTO_STATS=1 MIRELTO_DEBUG=1 "$@" \
+env -u WAYLAND_DISPLAY DISPLAY="$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy MIRELTO_STATS=1 MIRELTO_DEBUG=1 MIRELTO_EVENTS="$work/events" "$@" \
   "$game" "${args[@]}" >"$work/out" 2>"$work/err" &
 gpid=$!
 export DISPLAY="$display"
 
 window() { xdotool search --onlyvisible --pid "$gpid" 2>/dev/null | head -1; }
-waitFor() {  # a line of the debug log, up to $2 seconds
-  for _ in $(seq $((10 * $2))); do grep -q "$1" "$work/err" && return 0; sleep 0.1; done
+waitFor() {  # a line of the debug log (or of the file $3), up to $2 seconds
+  for _ in $(seq $((10 * $2))); do grep -q "$1" "${3:-$work/err}" && return 0; sleep 0.1; done
   echo "idle_cpu: no '$1' within $2 s" >&2; exit 1
 }
 for _ in $(seq 100); do [ -n "$(window)" ] && break; sleep 0.1; done
@@ -66,7 +66,13 @@ if [ "$state" != menu ]; then
     gameover) waitFor '\] verloren:' 120; sleep 4 ;;
     records) xdotool key --window "$id" space; sleep 1  # pause, QUIT to the menu, then RECORDS
       xdotool mousemove --window "$id" $((WIDTH / 2)) "$(awk -v h="$HEIGHT" -v u="$u" 'BEGIN {printf "%d", 0.58 * h + 7 * u}')" click 1; sleep 1
-      xdotool mousemove --window "$id" "$(awk -v w="$WIDTH" -v u="$u" 'BEGIN {printf "%d", w / 2 - 16 * u}')" "$(awk -v h="$HEIGHT" -v u="$u" 'BEGIN {printf "%d", 0.42 * h + 22.5 * u}')" click 1; sleep 3 ;;
+      # RECORDS is the middle of three in the row under CONTINUE, or the left of two without it
+      # (a game that knows no CONTINUE); the middle of two is the gap between them.
+      rowY=$(awk -v h="$HEIGHT" -v u="$u" 'BEGIN {printf "%d", 0.42 * h + 22.5 * u}')
+      xdotool mousemove --window "$id" $((WIDTH / 2)) "$rowY" click 1; sleep 1
+      grep -q '"name":"highscores"' "$work/events" ||
+        xdotool mousemove --window "$id" "$(awk -v w="$WIDTH" -v u="$u" 'BEGIN {printf "%d", w / 2 - 16 * u}')" "$rowY" click 1
+      waitFor '"name":"highscores"' 3 "$work/events"; sleep 2 ;;
     *) echo "idle_cpu: unknown STATE $state" >&2; exit 1 ;;
   esac
 fi
