@@ -179,6 +179,32 @@ TEST_P(DesktopSettings, TheGameFollowsTheDesktopsKeysLive) {
 INSTANTIATE_TEST_SUITE_P(PortalOrKeyfile, DesktopSettings, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& p) { return p.param ? "Portal" : "KeyfileAlone"; });
 
+// A choice on the settings screen wins over the desktop; what the desktop says is still told.
+TEST(DesktopSettingsChosen, ThePlayersChoiceWinsOverTheDesktop) {
+  if (!PrivateDesktop::installed())
+    GTEST_SKIP() << "needs dbus-daemon, xdg-desktop-portal, xdg-desktop-portal-gtk and gsettings (scripts/deps.sh)";
+  GameSession s(1024, 768);
+  ASSERT_TRUE(s.ok());
+  apptest::writeFile(s.settingsPath(), R"({"motion":"full","contrast":"high"})");
+  PrivateDesktop desktop(s.display(), false);
+  ASSERT_TRUE(desktop.set("org.gnome.desktop.interface", "enable-animations", "false"));
+  ASSERT_TRUE(desktop.set("org.gnome.desktop.a11y.interface", "high-contrast", "false"));
+  ASSERT_TRUE(desktop.startBus());
+  s.start(desktop.env());
+  const doc::Value e = s.events().waitFor("appearance", 60, [](const doc::Value& v) {
+    return v["desktopMotion"].text == "reduced" && v["desktopContrast"].text == "normal";
+  });
+  ASSERT_TRUE(apptest::told(e)) << s.seen();
+  EXPECT_FALSE(e["reducedMotion"].boolean) << e.dump();
+  EXPECT_TRUE(e["highContrast"].boolean) << e.dump();
+  // Never anything else, from the first frame on.
+  for (const doc::Value& a : s.events().named("appearance")) {
+    EXPECT_FALSE(a["reducedMotion"].boolean) << a.dump();
+    EXPECT_TRUE(a["highContrast"].boolean) << a.dump();
+  }
+  EXPECT_EQ(s.stop(), 0) << s.seen();
+}
+
 // The tests' own environment has no session bus: the game starts as it always did, full motion and
 // normal contrast, and says why in one debug line.
 TEST(DesktopSettingsWithoutBus, FullAndNormalAndOneLine) {
