@@ -32,6 +32,7 @@
 #include "app/governor.h"
 #include "version.h"
 #include "audio/audio.h"
+#include "desktop/desktop.h"
 #include "game/events.h"
 #include "game/game.h"
 #include "i18n/i18n.h"
@@ -471,6 +472,8 @@ void countFrame(Shell& sh, bool presented, double cpu, double presentTime, doubl
 bool runFrame(Shell& sh, ui::Ctx& ctx) {
   resetInput(ctx);
   gatherEvents(sh, ctx);
+  // Beside the events, so the desktop's changes arrive in hidden and calm frames too.
+  if (desktop::follow(settings())) sh.governor.forcePresent();
   applyFullscreen(sh);
   sampleMouseAndKeys(sh, ctx);
   if (!sh.governor.shouldDraw(windowUnseen(sh.window))) return idleFrame(sh, ctx);
@@ -611,6 +614,8 @@ int main(int argc, char** argv) {
   createController();
   applyWindowOptions(argc, argv, settings());
   applyLanguage();
+  // Asked before the window opens: the portal usually answers while the window and audio start.
+  desktop::start();
   times.controller = nowSeconds();
 
   Shell sh;

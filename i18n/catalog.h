@@ -20,7 +20,7 @@ struct Catalog {
 };
 
 constexpr size_t kLanguageCount = 20;
-constexpr size_t kEntryCount = 123;
+constexpr size_t kEntryCount = 131;
 
 extern const Catalog kCatalogs[kLanguageCount];
 

@@ -297,8 +297,9 @@ TEST_P(GameWindow, TerminationSignalSavesSettingsWithSortedKeys) {
   run.game->signal(SIGTERM);
   expectExitZero(run);
   EXPECT_EQ(settingsText(),
-            R"({"fullscreen":false,"language":"de","maximized":false,"musicVolume":0.34999999999999998,)"
-            R"("sfxVolume":0.25,"windowH":600,"windowW":800,"windowX":100,"windowY":200})");
+            R"({"contrast":"system","fullscreen":false,"language":"de","maximized":false,"motion":"system",)"
+            R"("musicVolume":0.34999999999999998,"sfxVolume":0.25,"windowH":600,"windowW":800,"windowX":100,)"
+            R"("windowY":200})");
 }
 
 // SDL makes a window anew when the renderer needs flags the window was not made with. Shown
