@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/sound.h"
 #include "game/util.h"
+#include "ui/motion.h"
 #include "ui/stones.h"
 
 namespace ui {
@@ -156,15 +157,17 @@ void Game::updatePlaying(Ctx& ctx) {
   }
 
   std::vector<int> exploded;
+  // Under reduced motion the flight in keeps its path and its order, in a shorter time.
+  const double flight = dt / ui::motionShare();
   bool landed = false;  // a stone of the level's flight in came down this frame
   for (const std::unique_ptr<mi::Stone>& sp : board.stones) {
     mi::Stone& s = *sp;
     s.rotateTime = std::max(0.0, s.rotateTime - dt);
     s.denyTime = std::max(0.0, s.denyTime - dt);
     if (s.dropDelay > 0) {
-      s.dropDelay -= dt;
+      s.dropDelay -= flight;
     } else if (s.dropTime > 0) {
-      s.dropTime -= 2.5 * dt;
+      s.dropTime -= 2.5 * flight;
       if (s.dropTime <= 0) {
         s.dropTime = 0;
         landed = true;

@@ -10,6 +10,7 @@
 #include "i18n/i18n.h"
 #include "screens/screens.h"
 #include "ui/draw.h"
+#include "ui/motion.h"
 #include "ui/focus.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
@@ -81,8 +82,8 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
   cairo_t* cr = ctx.cr;
   const double W = ctx.width, H = ctx.height;
   const double u = ui::unitOf(ctx);
-  const double t = ctx.time;
-  ctx.animating = true;  // the titles sway for as long as the screen shows
+  const double t = ui::ornamentTime(ctx);
+  ui::ornamentAnimates(ctx);  // the titles sway for as long as the screen shows
   prepareLevelStart(game, game.level, W, H);
 
   drawLevelEndBackground(game, ctx, false);

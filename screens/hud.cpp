@@ -11,6 +11,7 @@
 #include "screens/screens.h"
 #include "ui/draw.h"
 #include "ui/gpu.h"
+#include "ui/motion.h"
 #include "ui/widgets.h"
 
 namespace screens {
@@ -114,10 +115,12 @@ void drawClock(ui::Game& game, ui::Ctx& ctx, double u) {
   if (f > 0)
     ui::fillRoundedRect(cr, {track.x, track.y, track.w * f, track.h}, 3 * u, clockColour(f), 1);
   const int s = static_cast<int>(game.timeLeft);
-  if (s >= 1 && s <= 15) ctx.animating = true;  // the last seconds flash
-  if (s >= 1 && s <= 15)
-    ui::fillRoundedRect(cr, track, 3 * u, 0xff0000,
-                        0.47 * std::clamp(0.3 + 0.7 * std::sin(6 * ctx.time), 0.0, 1.0));
+  // The last seconds flash; under reduced motion the bar turns red and stays so.
+  if (s >= 1 && s <= 15) {
+    ui::ornamentAnimates(ctx);
+    const double flash = ui::ornamentMoves() ? std::clamp(0.3 + 0.7 * std::sin(6 * ctx.time), 0.0, 1.0) : 1;
+    ui::fillRoundedRect(cr, track, 3 * u, 0xff0000, 0.47 * flash);
+  }
   ui::drawTextCentered(cr, (W - 13 * u) / 2, 43 * u, std::to_string(s) + "s",
                        ui::textStyle(4.8 * u, 0xffffff, true, 1));
 }

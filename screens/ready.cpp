@@ -15,6 +15,7 @@
 #include "ui/draw.h"
 #include "ui/focus.h"
 #include "ui/gpu.h"
+#include "ui/motion.h"
 #include "ui/stone_pictures.h"
 #include "ui/widgets.h"
 
@@ -94,8 +95,10 @@ void drawTitle(ui::Ctx& ctx, const MenuLayout& m, double t) {
   const double u = m.unit, s = m.titleSize, scale = ui::gpuScale();
   forEachTitleLetter(cr, ctx.width, titleStyle(s), [&](int i, const char* letter, double cx, double w,
                                                        double h) {
-    const double cy = m.titleY + kTitleWave * u * std::sin(2 * t - 0.5 * i);
-    const double angle = kTitleTilt * std::sin(1.5 * t) * (i < 3 ? -1 : 1);
+    // A still title stands level, not frozen mid-wave.
+    const double amount = ui::ornamentMoves() ? 1 : 0;
+    const double cy = m.titleY + amount * kTitleWave * u * std::sin(2 * t - 0.5 * i);
+    const double angle = amount * kTitleTilt * std::sin(1.5 * t) * (i < 3 ? -1 : 1);
     TitleLetter look;
     look.letter[0] = letter[0];
     look.size = s;
@@ -115,6 +118,8 @@ void drawTitle(ui::Ctx& ctx, const MenuLayout& m, double t) {
   ui::drawTextCentered(cr, 0.5 * ctx.width, m.subtitleY + kSubtitleSway * std::sin(1.2 * t),
                        i18n::tr("app.subtitle"), subtitleStyle(u));
 }
+
+constexpr double kStoneRests = 3;  // seconds into the stone's round, between its roll in and out
 
 void drawRollingStone(ui::Ctx& ctx, const MenuLayout& m, double t) {
   const double W = ctx.width, u = m.unit;
@@ -318,8 +323,8 @@ std::vector<MenuText> menuTextExtents(cairo_t* cr, double W, double H, bool cont
 void drawReady(ui::Game& game, ui::Ctx& ctx) {
   const double W = ctx.width, H = ctx.height;
   const double u = ui::unitOf(ctx);
-  const double t = ctx.time;
-  ctx.animating = true;  // the titles sway for as long as the screen shows
+  const double t = ui::ornamentTime(ctx);
+  ui::ornamentAnimates(ctx);  // the titles sway for as long as the screen shows
   prepareLevelStart(game, 1, W, H);
   warmPlayingHud(game, ctx);
 
@@ -353,7 +358,8 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
     layoutContinues = continues;
   }
   drawTitle(ctx, m, t);
-  drawRollingStone(ctx, m, t);
+  // The stone rolls in and out as ornament; standing still it lies where it rests.
+  drawRollingStone(ctx, m, ui::ornamentMoves() ? t : kStoneRests);
 
   // Drawn first, CONTINUE is the focus's first stop: Return on the menu goes on with the game.
   if (continues && ui::button(ctx, m.continueGame, i18n::tr("menu.continue"),

@@ -9,6 +9,7 @@
 
 #include "ui/fireworks.h"
 #include "ui/gpu.h"
+#include "ui/motion.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
 
@@ -62,6 +63,7 @@ void StoneBackdrop::init(double W, double H, double u) {
 }
 
 void StoneBackdrop::update(double dt) {
+  if (!ornamentMoves()) return;  // the backdrop stands where it was laid out
   for (BgStone& s : stones) {
     s.x += s.speed * dt;
     double m = 2.5 * s.cell;

@@ -9,6 +9,7 @@
 #include "i18n/i18n.h"
 #include "ui/draw.h"
 #include "ui/gpu.h"
+#include "ui/motion.h"
 
 namespace ui {
 
@@ -238,6 +239,7 @@ void drawTrophy(cairo_t* cr, double cx, double y, double size, unsigned colour, 
 }
 
 double wobble(double t, double phase, double amplitude, double period) {
+  if (!ornamentMoves()) return 0;  // upright, not caught mid-sway
   return amplitude * std::sin((t + phase) * 2 * std::numbers::pi / period);
 }
 
