@@ -17,6 +17,7 @@
 #include "ui/gpu.h"
 #include "ui/motion.h"
 #include "ui/stone_pictures.h"
+#include "ui/stones.h"
 #include "ui/widgets.h"
 
 namespace screens {
@@ -50,7 +51,13 @@ unsigned titleColour(int i, double t) {
 }
 
 ui::TextStyle titleStyle(double size) { return ui::textStyle(size, 0x000000, true); }
-ui::TextStyle subtitleStyle(double u) { return ui::textStyle(5 * u, 0xaaaacc); }
+constexpr unsigned kGround = 0x2a3f6b;  // the menu's, under its backdrop
+
+// The menu's soft greys fall short of the text floor of high contrast, which writes them brighter.
+ui::TextStyle groundText(double size, unsigned colour) {
+  return ui::textStyle(size, ui::readableInk(kGround, colour));
+}
+ui::TextStyle subtitleStyle(double u) { return groundText(5 * u, 0xaaaacc); }
 
 constexpr double kTitleWave = 4;     // units up and down
 constexpr double kTitleTilt = 4;     // degrees either way
@@ -150,11 +157,9 @@ const std::string& versionLine() {
 void drawFooter(ui::Ctx& ctx, const MenuLayout& m) {
   cairo_t* cr = ctx.cr;
   const double cx = 0.5 * ctx.width, u = m.unit;
-  ui::drawTextCentered(cr, cx, m.creditsY, i18n::tr("menu.credits"),
-                       ui::textStyle(5 * u, 0xaaaacc));
-  ui::drawTextCentered(cr, cx, m.copyrightY, i18n::tr("menu.copyright"),
-                       ui::textStyle(4 * u, 0x8888aa));
-  ui::drawTextCentered(cr, cx, m.versionY, versionLine(), ui::textStyle(4 * u, 0x99aabb));
+  ui::drawTextCentered(cr, cx, m.creditsY, i18n::tr("menu.credits"), groundText(5 * u, 0xaaaacc));
+  ui::drawTextCentered(cr, cx, m.copyrightY, i18n::tr("menu.copyright"), groundText(4 * u, 0x8888aa));
+  ui::drawTextCentered(cr, cx, m.versionY, versionLine(), groundText(4 * u, 0x99aabb));
 }
 
 ui::ButtonStyle menuStyle(unsigned fill, unsigned border, double size, double angle) {
@@ -328,7 +333,7 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
   prepareLevelStart(game, 1, W, H);
   warmPlayingHud(game, ctx);
 
-  ui::gpuQuad(W / 2, H / 2, W, H, 0, 0x2a3f6b, 1);
+  ui::gpuQuad(W / 2, H / 2, W, H, 0, kGround, 1);
   game.backdrop.draw(u);
 
   if (game.attract && (game.attractSection == 0 || game.attractSection == 2)) {
