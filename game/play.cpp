@@ -125,7 +125,15 @@ void Game::updatePlaying(Ctx& ctx) {
         particles.spawnExplosion(x, y, cell, cell,
                                  {0x37474f, 0x546e7a, o.multiplierDelta > 0 ? 0x76ff03u : 0xff1744u, 0xffd700},
                                  35);
-      burstBegins |= firstBurst(obstacleBurstHeard, o.id);
+      const bool first = firstBurst(obstacleBurstHeard, o.id);
+      burstBegins |= first;
+      // The debris is green for a rock that raises the multiplier and red for one that lowers it;
+      // the sign says it to a player who cannot tell the two apart.
+      if (first && !o.diamond && o.multiplierDelta != 0) {
+        char text[16];
+        std::snprintf(text, sizeof text, "\u00d7%+d", o.multiplierDelta);
+        addToken(x, y, text, o.multiplierDelta > 0 ? 0x76ff03u : 0xff5252u, 1.0);
+      }
     }
     if (o.vanishTime > 0) {
       o.vanishTime -= dt;

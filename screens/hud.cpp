@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "i18n/i18n.h"
 #include "screens/screens.h"
+#include "ui/appearance.h"
 #include "ui/draw.h"
 #include "ui/gpu.h"
 #include "ui/motion.h"
@@ -129,9 +130,13 @@ void drawPauseButton(ui::Game& game, ui::Ctx& ctx, double u) {
   cairo_t* cr = ctx.cr;
   const double p = 8 * u;
   const ui::Rect r{ctx.width - 11 * u, 39 * u, p, p};
-  ui::fillRoundedRect(cr, r, 2 * u, 0xffffff, 0.27);
-  ui::fillRoundedRect(cr, {r.x + 0.25 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, 0.78);
-  ui::fillRoundedRect(cr, {r.x + 0.55 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, 0.78);
+  // High contrast gives the button an opaque face and bars, like every other button.
+  const bool strong = ui::appearance().highContrast;
+  ui::fillRoundedRect(cr, r, 2 * u, strong ? 0x4a5580u : 0xffffffu, strong ? 1 : 0.27);
+  if (strong) ui::strokeRoundedRect(cr, r, 2 * u, 0.75 * u, 0xffffff, 1);
+  const double bars = strong ? 1 : 0.78;
+  ui::fillRoundedRect(cr, {r.x + 0.25 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, bars);
+  ui::fillRoundedRect(cr, {r.x + 0.55 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, bars);
   if (ui::clickable(ctx, r)) game.togglePause();
 }
 

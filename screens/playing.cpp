@@ -358,7 +358,7 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
     const double a = 0.5 + 0.5 * (0.5 + 0.5 * std::sin(2.5 * ctx.time));
     const ui::Rect band = demoLabelBand(game, W, H);
     // Over the HUD the band is darkened, so the label reads over the buttons.
-    if (band.y + band.h <= game.boardTop()) ui::fillRect(cr, band, 0x1a1a2e, 0.85);
+    if (band.y + band.h <= game.boardTop()) ui::fillRect(cr, band, 0x1a1a2e, ui::veilAlpha(0.85));
     ui::shadowText(cr, W / 2, band.y + kDemoLabelY * band.h, i18n::tr("demo.label"), 6 * u, 0xffd700, a, true);
     ui::shadowText(cr, W / 2, band.y + kDemoHintY * band.h, i18n::tr("demo.tapToPlay"), 5 * u, 0xffd700, a, true);
   }

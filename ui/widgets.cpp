@@ -116,6 +116,9 @@ bool costButton(Ctx& ctx, const Rect& rect, const std::string& label, int cost, 
   drawText(cr, x0, cy - hl / 2, label, labelSt);
   if (showCoin) drawCoin(cr, x0 + wl + k + 1.5 * u, cy, k);
   drawText(cr, x0 + wl + 2 * k + 3 * u, cy - hp / 2, price, priceSt);
+  // Out of reach, the price is struck through: the greyed face alone tells it only by colour.
+  if (!enabled)
+    drawLine(cr, x0 + wl + 1.5 * u, cy, x0 + group, cy, 0.6 * u, priceSt.color, 1);
   return clickable(ctx, rect);
 }
 
