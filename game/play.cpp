@@ -128,8 +128,9 @@ void Game::updatePlaying(Ctx& ctx) {
       const bool first = firstBurst(obstacleBurstHeard, o.id);
       burstBegins |= first;
       // The debris is green for a rock that raises the multiplier and red for one that lowers it;
-      // the sign says it to a player who cannot tell the two apart.
-      if (first && !o.diamond && o.multiplierDelta != 0) {
+      // the sign says it to a player who cannot tell the two apart. Assisted play, which scores
+      // nothing, shows no texts, as with its points.
+      if (first && !o.diamond && o.multiplierDelta != 0 && !board.assisted) {
         char text[16];
         std::snprintf(text, sizeof text, "\u00d7%+d", o.multiplierDelta);
         addToken(x, y, text, o.multiplierDelta > 0 ? 0x76ff03u : 0xff5252u, 1.0);
