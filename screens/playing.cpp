@@ -266,27 +266,7 @@ void drawBoardCursor(const ui::Game& game, ui::Ctx& ctx, double u) {
 }  // namespace
 
 void prepareLevelStart(const ui::Game& game, int level, double W, double H) {
-  // The opening only once the decoration is painted: asking for it earlier would wait for the
-  // painting.
-  if (!prepareDecoration(game, level, W, H)) return;
-  // The level's first frame opens with its ground, its clip and its empty grid, just as
-  // drawPlaying will issue them for the board the level will have.
-  struct Opening {
-    int level, rows, cols;
-    double W, H, u, T;
-    ui::Game::BoardPlace place;
-  };
-  const double u = std::min(W, H) / 160;
-  const auto [rows, cols] = game.boardSizeFor(level);
-  Opening opening{level, rows, cols, W, H, u, 32 * u + game.hudH, game.placeFor(rows, cols)};
-  ui::gpuPrepareBase(
-      [](void* user) {
-        const auto& o = *static_cast<const Opening*>(user);
-        drawGround(o.level, o.W, o.H, o.u, o.T);
-        ui::gpuClip(0, o.T, o.W, o.H - o.T);
-        drawGrid(o.place, o.rows, o.cols, o.u);
-      },
-      &opening);
+  prepareDecoration(game, level, W, H);
 }
 
 //-----------------------------------------------------------------------------

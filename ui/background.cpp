@@ -102,7 +102,7 @@ void StoneBackdrop::draw(double u) const {
   const double dim = appearance().highContrast ? 0.3 : 1;
   for (const BgStone& st : stones) {
     SDL_Texture* tex = picture(st, u);
-    if (tex) gpuBlitTilted(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, dim * st.alpha);
+    if (tex) gpuBlitRotated(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, dim * st.alpha);
   }
 }
 
