@@ -119,7 +119,7 @@ void drawTitle(ui::Ctx& ctx, const MenuLayout& m, double t) {
     const double d = 0.06 * s, a = angle * std::numbers::pi / 180;
     ui::gpuBlitTinted(tex, cx + d * (std::cos(a) - std::sin(a)), cy + d * (std::sin(a) + std::cos(a)),
                       look.w, look.h, angle, 0x000000, 0.55);
-    ui::gpuBlitTinted(tex, cx, cy, look.w, look.h, angle, titleColour(i, t), 1);
+    ui::gpuBlitTinted(tex, cx, cy, look.w, look.h, angle, ui::readableInk(kGround, titleColour(i, t)), 1);
   });
 
   ui::drawTextCentered(cr, 0.5 * ctx.width, m.subtitleY + kSubtitleSway * std::sin(1.2 * t),
