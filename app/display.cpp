@@ -52,6 +52,15 @@ double systemWindowId(SDL_Window* window) {
 
 }  // namespace
 
+void keepClassicWaylandScale() {
+  // SDL2 on SDL3 sets SDL3's hint to 1 before SDL3 starts unless the environment names it, and then
+  // reports scale 1 and a drawable of the window's logical size on a scaled output: the game shows
+  // at half size, blurred. At 0 it reports what classic SDL2 does (the logical size, a drawable of
+  // the output's pixels), which the sizing rules are made for. Only the environment reaches SDL3
+  // through the layer, and a player's own setting stays.
+  setenv("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", 0);
+}
+
 void preferVideoDriver() {
   const char* own = std::getenv("SDL_VIDEODRIVER");
   if (own && *own) return;
@@ -77,6 +86,49 @@ Placement placeWindow(const store::Settings& s) {
   }
   if (unplaced) p.x = p.y = SDL_WINDOWPOS_CENTERED;
   return p;
+}
+
+PlacementCheck checkPlacement(const Placement& p) {
+  if (p.x == SDL_WINDOWPOS_CENTERED || p.y == SDL_WINDOWPOS_CENTERED) return PlacementCheck{};
+  return PlacementCheck{true, Point{p.x, p.y}};
+}
+
+// Measured under openbox (frame 1 across, 20 down) with a window asked for at 200,150: classic SDL2
+// 2.26 reports the client area at 201,170, the frame at 200,150; SDL2 2.32 on SDL3 3.4 reports it
+// at 200,150, the frame at 199,130, and sends no move for it. Both libraries take a later
+// SDL_SetWindowPosition as the client area's place, so the move is right even for a window read
+// wrongly (classic SDL2 may report the asked place for a moment after mapping).
+void followPlacement(SDL_Window* window, PlacementCheck& check) {
+  if (!check.pending) return;
+  // A maximized or fullscreen window is where the desktop puts it, and under Wayland every window
+  // is: no place of its own to keep.
+  if (!knowsWindowPosition() || (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+    check.pending = false;
+    return;
+  }
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) return;
+  const Borders frame{left, top};
+  Point reported;
+  SDL_GetWindowPosition(window, &reported.x, &reported.y);
+  const Corner rule = placedCorner(check.asked, reported, frame);
+  if (rule == Corner::Unknown) return;
+  check.pending = false;
+  ui::dbg("Fenster erbeten bei %d,%d, Innenecke bei %d,%d, Rahmen %d,%d: %s", check.asked.x, check.asked.y,
+          reported.x, reported.y, left, top, rule == Corner::Frame ? "Rahmenecke" : "Innenecke, verschoben");
+  if (rule != Corner::Client) return;
+  // Asked straight for the place, the window stays where it is: the request that puts its frame
+  // there is the very one the window was made with, and goes unanswered (openbox, SDL 3.4). By way
+  // of a point a row lower, it arrives; the two requests go out together, before a frame is drawn.
+  const Point to = positionFor(rule, check.asked, frame);
+  SDL_SetWindowPosition(window, to.x, to.y + 1);
+  SDL_SetWindowPosition(window, to.x, to.y);
+}
+
+Point storedCorner(SDL_Window* window, Point client) {
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+  return frameCorner(client, Borders{left, top});
 }
 
 Drawable frameDrawable(SDL_Window* window, SDL_Renderer* renderer) {

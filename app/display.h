@@ -8,6 +8,10 @@
 
 namespace app {
 
+// Before SDL_Init: SDL2 on SDL3 is held to classic SDL2's sizes under Wayland, unless the player
+// says otherwise in the environment.
+void keepClassicWaylandScale();
+
 // Before SDL_Init: a Wayland session is asked for Wayland first, X11 after it; a driver the
 // player names in SDL_VIDEODRIVER is left alone.
 void preferVideoDriver();
@@ -19,6 +23,22 @@ struct Placement {
 
 // The stored geometry fitted to the display it opens on, with the minimum size to set.
 Placement placeWindow(const store::Settings& s);
+
+// A window asked for at a place, until its frame shows which corner the library put there.
+struct PlacementCheck {
+  bool pending = false;
+  Point asked;
+};
+
+PlacementCheck checkPlacement(const Placement& p);
+
+// On the window's events until its frame is known: a window whose library put the client area at
+// the place asked for is moved once, so that its frame's corner lies there, as the stored corner
+// means.
+void followPlacement(SDL_Window* window, PlacementCheck& check);
+
+// The corner to store for a window whose client area SDL reports at `client`: its frame's.
+Point storedCorner(SDL_Window* window, Point client);
 
 // The drawable and scale of this frame, consistent with the window's logical size; where SDL's own
 // drawable is not, the renderer is held to the consistent part of it.

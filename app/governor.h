@@ -9,6 +9,9 @@ namespace app {
 
 // Longest sleep without a look at the termination flag while nothing is shown.
 constexpr double kHiddenWait = 0.05;
+// A gap between two frames longer than this is no slow frame but a loop that stood still: the
+// machine slept, the process was stopped, a debugger held it. No frame of ours takes so long.
+constexpr double kSleepGap = 3.0;
 
 struct FrameGovernor {
   FramePacer pacer;
@@ -45,6 +48,10 @@ struct FrameGovernor {
   bool shouldDraw(bool unseen);
   // ctx.dt of a frame starting at now, clamped against stalls.
   double frameDt(double now) const;
+  // Whether the loop stood still before a frame starting at now, so that a running level must
+  // pause: its player was away, though the clock lost only the clamped step. A window hidden that
+  // long also counts, but its level was paused when it went.
+  bool stoodStill(double now) const { return now - frameStart > kSleepGap; }
   // Whether the frame is presented: it changed, or the window needs one.
   bool shouldPresent(bool changed) const { return changed || mustPresent; }
   // Whether the game must pause because the window lost the player's eye in this frame; asked

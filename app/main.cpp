@@ -25,12 +25,14 @@
 
 #include "ui/ctx.h"
 #include "app/crash_handler.h"
+#include "app/desktop.h"
 #include "app/display.h"
 #include "app/frame.h"
 #include "app/gamepad.h"
 #include "app/governor.h"
 #include "version.h"
 #include "audio/audio.h"
+#include "desktop/desktop.h"
 #include "game/events.h"
 #include "game/game.h"
 #include "i18n/i18n.h"
@@ -50,7 +52,11 @@ void createController() { ui::Game::instance(); }
 
 void persistSettings() { ui::Game::instance()->persistSettings(); }
 
-void applyLanguage() { i18n::setLanguage(settings().language); }
+void applyLanguage() {
+  i18n::setLanguage(settings().language);
+  // Before the sound starts: the stream is named as the device opens.
+  app::followLanguage();
+}
 
 // Opens the device and synthesises every effect: the costliest step of start-up.
 void startAudio() {
@@ -63,7 +69,13 @@ void startMenuMusic() { audio::startMusic(1); }
 
 void playGame(ui::Ctx& ctx) { app::playFrame(*ui::Game::instance(), ctx); }
 
-void pauseUnseenGame() { ui::Game::instance()->pauseForFocusLoss(); }
+void pauseUnseenGame(const char* cause) { ui::Game::instance()->pauseForFocusLoss(cause); }
+
+// The controller's state as the screensaver rule reads it.
+app::PlayWatch playWatch(bool unseen) {
+  const ui::Game& g = *ui::Game::instance();
+  return {g.screen == ui::Game::Playing, g.paused, g.attract, g.autoActive, unseen};
+}
 
 void stopServices() {
   ui::gpuShutdown();
@@ -166,6 +178,7 @@ struct Shell {
   SDL_Renderer* renderer = nullptr;
   ui::FrameImage* frame = nullptr;  // the full-window cairo image, its texture, the window as composed
   bool appliedFullscreen = false;
+  app::PlacementCheck placement;
   double prevMouseX = 0, prevMouseY = 0;
   bool settingsDirty = false;
   bool hadInput = false;    // this frame's events held input for the game
@@ -225,6 +238,7 @@ void streamWindowState(Uint8 event) {
 void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
   store::Settings& s = settings();
   streamWindowState(e.event);
+  app::followPlacement(sh.window, sh.placement);
   switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       sh.governor.focusLost();
@@ -260,13 +274,10 @@ void handleWindowEvent(Shell& sh, const SDL_WindowEvent& e) {
         return;
       }
       if (!app::knowsWindowPosition()) return;
-      // SDL reports where the client area lies, but a window manager places a window created at
-      // (x, y) with its frame's corner there, title bar included. Keeping the client's corner moved
-      // the window down by a title bar on every start; the frame's corner brings it back exactly.
-      int top = 0, left = 0;
-      if (SDL_GetWindowBordersSize(sh.window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
-      keep(sh, s.windowX, e.data1 - left);
-      keep(sh, s.windowY, e.data2 - top);
+      // SDL reports where the client area lies; the stored corner is the frame's (app/display).
+      const app::Point corner = app::storedCorner(sh.window, app::Point{e.data1, e.data2});
+      keep(sh, s.windowX, corner.x);
+      keep(sh, s.windowY, corner.y);
       return;
     }
     default:
@@ -465,6 +476,8 @@ void countFrame(Shell& sh, bool presented, double cpu, double presentTime, doubl
 bool runFrame(Shell& sh, ui::Ctx& ctx) {
   resetInput(ctx);
   gatherEvents(sh, ctx);
+  // Beside the events, so the desktop's changes arrive in hidden and calm frames too.
+  if (desktop::follow(settings())) sh.governor.forcePresent();
   applyFullscreen(sh);
   sampleMouseAndKeys(sh, ctx);
   if (!sh.governor.shouldDraw(windowUnseen(sh.window))) return idleFrame(sh, ctx);
@@ -479,11 +492,17 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
   app::beginPicture(ctx, sh.frame, pw, ph, drawable.scale);
   ctx.time = now;
   ctx.dt = sh.governor.frameDt(now);
+  // Only a level in play when the loop stood still pauses for it: one that this frame's queued
+  // click starts had no clock running through the gap.
+  const bool slept = sh.governor.stoodStill(now) && app::holdsOffScreensaver(playWatch(windowUnseen(sh.window)));
   const double cpuStart = nowSeconds();
   playGame(ctx);
   // After the frame's keys: a pause key pressed just before the window was left must not
   // resume a game that the focus loss then fails to pause.
-  if (sh.governor.takeLookedAway()) pauseUnseenGame();
+  if (sh.governor.takeLookedAway()) pauseUnseenGame("focus");
+  if (slept) pauseUnseenGame("sleep");
+  app::followLanguage();
+  app::applyScreensaver(playWatch(windowUnseen(sh.window)));
   const ui::FrameChange change = app::endPicture(ctx, sh.frame);
   const bool present = sh.governor.shouldPresent(change.any());
   if (present) app::composePicture(sh.frame, sh.renderer);
@@ -547,6 +566,7 @@ bool openWindow(Shell& sh) {
     std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
     return false;
   }
+  sh.placement = app::checkPlacement(place);
   SDL_ShowWindow(sh.window);
   if (settings().maximized) SDL_MaximizeWindow(sh.window);
   if (settings().fullscreen) app::setFullscreen(sh.window, true, settings().maximized);
@@ -582,12 +602,15 @@ int main(int argc, char** argv) {
   // The report goes into the data folder; on a first run it must exist before anything can crash.
   store::ensureDataDirs();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  app::nameTheGame();
   installTerminationHandlers();
+  app::keepClassicWaylandScale();
   app::preferVideoDriver();
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
+  app::stopTextInput();
   // Pads are a convenience: a machine where they cannot start plays by mouse and keys.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::fprintf(stderr, "[gamepad] ohne Gamepads: %s\n", SDL_GetError());
@@ -595,6 +618,8 @@ int main(int argc, char** argv) {
   createController();
   applyWindowOptions(argc, argv, settings());
   applyLanguage();
+  // Asked before the window opens: the portal usually answers while the window and audio start.
+  desktop::start();
   times.controller = nowSeconds();
 
   Shell sh;

@@ -1,4 +1,5 @@
-// The window's sizing rules without SDL: fitting to an output, which size is kept, the scale.
+// The window's sizing rules without SDL: fitting to an output, which size is kept, the scale,
+// which corner a position places.
 #include "app/window_rules.h"
 
 #include <algorithm>
@@ -31,6 +32,20 @@ Drawable deriveDrawable(Size logical, Size pixels, Size outputLogical, Size outp
   const Size consistent{static_cast<int>(std::lround(logical.w * ceiling)),
                         static_cast<int>(std::lround(logical.h * ceiling))};
   return Drawable{consistent, ceiling};
+}
+
+Corner placedCorner(Point asked, Point reported, Borders frame) {
+  if (frame.left <= 0 && frame.top <= 0) return Corner::Unknown;
+  if (reported == Point{asked.x + frame.left, asked.y + frame.top}) return Corner::Frame;
+  if (reported == asked) return Corner::Client;
+  return Corner::Unknown;
+}
+
+Point frameCorner(Point client, Borders frame) { return Point{client.x - frame.left, client.y - frame.top}; }
+
+Point positionFor(Corner rule, Point corner, Borders frame) {
+  if (rule != Corner::Client) return corner;
+  return Point{corner.x + frame.left, corner.y + frame.top};
 }
 
 }  // namespace app

@@ -1,4 +1,5 @@
-// The window's sizing rules without SDL: fitting to an output, which size is kept, the scale.
+// The window's sizing rules without SDL: fitting to an output, which size is kept, the scale,
+// which corner a position places.
 #pragma once
 
 namespace app {
@@ -44,5 +45,29 @@ struct Drawable {
 // is the consistent one. Such a figure was reported under a kiosk shell at scale 2: a 5120×2800
 // drawable for a 1280×700 output, the menu drawn twice too large into a quarter of it.
 Drawable deriveDrawable(Size logical, Size pixels, Size outputLogical, Size outputPixels);
+
+struct Point {
+  int x = 0, y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+// The widths of the frame a window manager puts round the client area, left and top.
+struct Borders {
+  int left = 0, top = 0;
+};
+
+// Which corner a library puts at the position a window is asked for, read off the window once it
+// is framed: the client area's corner it reports there (`reported`) against the position asked
+// for. Classic SDL2 puts the frame's corner there, so the client area lies a frame's width further
+// in; SDL2 on SDL3 puts the client area itself there. A window the manager placed anywhere else,
+// or one without a frame yet, tells nothing.
+enum class Corner { Unknown, Frame, Client };
+Corner placedCorner(Point asked, Point reported, Borders frame);
+
+// The stored position is the frame's corner, under either library: so a game that moves from one
+// to the other keeps its place on the screen, and a setting written by hand means what it says.
+Point frameCorner(Point client, Borders frame);
+// Where a window placed by `rule` must be asked to go for its frame's corner to land at `corner`.
+Point positionFor(Corner rule, Point corner, Borders frame);
 
 }  // namespace app

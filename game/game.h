@@ -243,11 +243,12 @@ struct Game : store::LevelState {
   void performBuyTime();
   void performWater();
   void toggleAuto();
-  // cause names who paused in the event stream: "player" or "focus".
+  // cause names who paused in the event stream: "player", "focus" or "sleep".
   void togglePause(const char* cause = "player");
-  // The window lost the player's eye (focus, minimized, hidden): a level's clock must not run on
-  // unseen, so a played level pauses as with the pause key. Resuming stays the player's click.
-  void pauseForFocusLoss();
+  // The window lost the player's eye (focus, minimized, hidden; cause "focus") or the machine
+  // slept under it (cause "sleep"): a level's clock must not run on unseen, so a played level
+  // pauses as with the pause key. Resuming stays the player's click.
+  void pauseForFocusLoss(const char* cause = "focus");
 
   // [SECTION] The running level's file (resume.cpp)
   // The running level as a record; a stone in the hand is put back where it was taken from.

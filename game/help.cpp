@@ -135,11 +135,11 @@ void Game::togglePause(const char* cause) {
   saveRunningLevel();
 }
 
-void Game::pauseForFocusLoss() {
+void Game::pauseForFocusLoss(const char* cause) {
   // The demonstration plays for onlookers and has no clock to protect.
   if (screen != Playing || paused || attract) return;
-  dbg("automatische Pause (Fenster verlassen), Uhr %.1fs", timeLeft);
-  togglePause("focus");
+  dbg("automatische Pause (%s), Uhr %.1fs", cause, timeLeft);
+  togglePause(cause);
 }
 
 }  // namespace ui

@@ -5,5 +5,7 @@ namespace ui {
 
 // Writes only when MIRELTO_DEBUG exists, decided once at the first call.
 void dbg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same log under another subsystem's tag: "[tag] ...".
+void dbgAs(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace ui

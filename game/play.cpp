@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/sound.h"
 #include "game/util.h"
+#include "ui/motion.h"
 #include "ui/stones.h"
 
 namespace ui {
@@ -127,7 +128,16 @@ void Game::updatePlaying(Ctx& ctx) {
         particles.spawnExplosion(x, y, cell, cell,
                                  {0x37474f, 0x546e7a, o.multiplierDelta > 0 ? 0x76ff03u : 0xff1744u, 0xffd700},
                                  35);
-      burstBegins |= firstBurst(obstacleBurstHeard, o.id);
+      const bool first = firstBurst(obstacleBurstHeard, o.id);
+      burstBegins |= first;
+      // The debris is green for a rock that raises the multiplier and red for one that lowers it;
+      // the sign says it to a player who cannot tell the two apart. Assisted play, which scores
+      // nothing, shows no texts, as with its points.
+      if (first && !o.diamond && o.multiplierDelta != 0 && !board.assisted) {
+        char text[16];
+        std::snprintf(text, sizeof text, "\u00d7%+d", o.multiplierDelta);
+        addToken(x, y, text, o.multiplierDelta > 0 ? 0x76ff03u : 0xff5252u, 1.0);
+      }
     }
     if (o.vanishTime > 0) {
       o.vanishTime -= dt;
@@ -159,15 +169,17 @@ void Game::updatePlaying(Ctx& ctx) {
   }
 
   std::vector<int> exploded;
+  // Under reduced motion the flight in keeps its path and its order, in a shorter time.
+  const double flight = dt / ui::motionShare();
   bool landed = false;  // a stone of the level's flight in came down this frame
   for (const std::unique_ptr<mi::Stone>& sp : board.stones) {
     mi::Stone& s = *sp;
     s.rotateTime = std::max(0.0, s.rotateTime - dt);
     s.denyTime = std::max(0.0, s.denyTime - dt);
     if (s.dropDelay > 0) {
-      s.dropDelay -= dt;
+      s.dropDelay -= flight;
     } else if (s.dropTime > 0) {
-      s.dropTime -= 2.5 * dt;
+      s.dropTime -= 2.5 * flight;
       if (s.dropTime <= 0) {
         s.dropTime = 0;
         landed = true;

@@ -20,7 +20,7 @@ struct Catalog {
 };
 
 constexpr size_t kLanguageCount = 20;
-constexpr size_t kEntryCount = 154;
+constexpr size_t kEntryCount = 164;
 
 extern const Catalog kCatalogs[kLanguageCount];
 

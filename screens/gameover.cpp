@@ -9,7 +9,9 @@
 #include "game/game.h"
 #include "i18n/i18n.h"
 #include "screens/screens.h"
+#include "ui/appearance.h"
 #include "ui/draw.h"
+#include "ui/motion.h"
 #include "ui/focus.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
@@ -27,10 +29,10 @@ bool priceButton(ui::Ctx& ctx, const ui::Rect& rect, const std::string& label, i
   {
     ui::Rotated turn(cr, angle, rect.x + rect.w / 2, cy);
     ui::fillRoundedRect(cr, rect, 4 * u, fill, 1);
-    ui::strokeRoundedRect(cr, rect, 4 * u, 1.5 * u, border, 1);
+    ui::strokeRoundedRect(cr, rect, 4 * u, 1.5 * u, ui::appearance().highContrast ? 0xffffffu : border, 1);
     ui::TextStyle st;
     st.bold = true;
-    st.color = 0xffffff;
+    st.color = ui::readableInk(fill, 0xffffff);
     st.size = 6 * u;
     double w = 0, h = 0;
     if (price > 0) {
@@ -40,7 +42,7 @@ bool priceButton(ui::Ctx& ctx, const ui::Rect& rect, const std::string& label, i
 
       ui::TextStyle pst;
       pst.bold = true;
-      pst.color = 0xffd700;
+      pst.color = ui::readableInk(fill, 0xffd700);
       pst.size = 5 * u;
       pst.align = 2;
       const std::string text = std::to_string(price);
@@ -81,8 +83,8 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
   cairo_t* cr = ctx.cr;
   const double W = ctx.width, H = ctx.height;
   const double u = ui::unitOf(ctx);
-  const double t = ctx.time;
-  ctx.animating = true;  // the titles sway for as long as the screen shows
+  const double t = ui::ornamentTime(ctx);
+  ui::ornamentAnimates(ctx);  // the titles sway for as long as the screen shows
   prepareLevelStart(game, game.level, W, H);
 
   drawLevelEndBackground(game, ctx, false);
@@ -90,8 +92,9 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
   const std::string title1 = i18n::tr("gameover.title1"), title2 = i18n::tr("gameover.title2");
   const double T = titleSize(cr, title1, title2, std::fmin(0.13 * H, 26 * u), 0.11 * H, u);
   const double sway = 50 * std::sin(std::numbers::pi * t);
-  ui::shadowText(cr, 0.5 * W + sway, 0.14 * H, title1, T, 0xff1744, 1, true);
-  ui::shadowText(cr, 0.5 * W - sway, 0.25 * H, title2, T, 0xff1744, 1, true);
+  const unsigned red = ui::readableInk(kLevelEndVeil.colour, 0xff1744);
+  ui::shadowText(cr, 0.5 * W + sway, 0.14 * H, title1, T, red, 1, true);
+  ui::shadowText(cr, 0.5 * W - sway, 0.25 * H, title2, T, red, 1, true);
 
   ui::TextStyle st;
   st.bold = true;

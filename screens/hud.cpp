@@ -9,8 +9,10 @@
 #include "game/game.h"
 #include "i18n/i18n.h"
 #include "screens/screens.h"
+#include "ui/appearance.h"
 #include "ui/draw.h"
 #include "ui/gpu.h"
+#include "ui/motion.h"
 #include "ui/widgets.h"
 
 namespace screens {
@@ -114,10 +116,12 @@ void drawClock(ui::Game& game, ui::Ctx& ctx, double u) {
   if (f > 0)
     ui::fillRoundedRect(cr, {track.x, track.y, track.w * f, track.h}, 3 * u, clockColour(f), 1);
   const int s = static_cast<int>(game.timeLeft);
-  if (s >= 1 && s <= 15) ctx.animating = true;  // the last seconds flash
-  if (s >= 1 && s <= 15)
-    ui::fillRoundedRect(cr, track, 3 * u, 0xff0000,
-                        0.47 * std::clamp(0.3 + 0.7 * std::sin(6 * ctx.time), 0.0, 1.0));
+  // The last seconds flash; under reduced motion the bar turns red and stays so.
+  if (s >= 1 && s <= 15) {
+    ui::ornamentAnimates(ctx);
+    const double flash = ui::ornamentMoves() ? std::clamp(0.3 + 0.7 * std::sin(6 * ctx.time), 0.0, 1.0) : 1;
+    ui::fillRoundedRect(cr, track, 3 * u, 0xff0000, 0.47 * flash);
+  }
   ui::drawTextCentered(cr, (W - 13 * u) / 2, 43 * u, std::to_string(s) + "s",
                        ui::textStyle(4.8 * u, 0xffffff, true, 1));
 }
@@ -126,9 +130,13 @@ void drawPauseButton(ui::Game& game, ui::Ctx& ctx, double u) {
   cairo_t* cr = ctx.cr;
   const double p = 8 * u;
   const ui::Rect r{ctx.width - 11 * u, 39 * u, p, p};
-  ui::fillRoundedRect(cr, r, 2 * u, 0xffffff, 0.27);
-  ui::fillRoundedRect(cr, {r.x + 0.25 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, 0.78);
-  ui::fillRoundedRect(cr, {r.x + 0.55 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, 0.78);
+  // High contrast gives the button an opaque face and bars, like every other button.
+  const bool strong = ui::appearance().highContrast;
+  ui::fillRoundedRect(cr, r, 2 * u, strong ? 0x4a5580u : 0xffffffu, strong ? 1 : 0.27);
+  if (strong) ui::strokeRoundedRect(cr, r, 2 * u, 0.75 * u, 0xffffff, 1);
+  const double bars = strong ? 1 : 0.78;
+  ui::fillRoundedRect(cr, {r.x + 0.25 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, bars);
+  ui::fillRoundedRect(cr, {r.x + 0.55 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, bars);
   if (ui::clickable(ctx, r)) game.togglePause();
 }
 

@@ -21,9 +21,12 @@ inline void drawPageBackground(ui::Game& game, ui::Ctx& ctx, bool ownBackground 
 }
 
 // Won and game over veil the level's own ground; won sets its fireworks off beneath the veil.
+// The veil of the won and game-over screens, which their texts stand on.
+inline constexpr ui::Veil kLevelEndVeil{0x1e2a45, 0.73};
+
 inline void drawLevelEndBackground(ui::Game& game, ui::Ctx& ctx, bool fireworks) {
   ui::drawVeiledBackdrop(ctx, game.backdrop, theme::kBackgrounds[theme::backgroundRow(game.level)],
-                         {0x1e2a45, 0.73}, fireworks ? &game.fireworks : nullptr);
+                         kLevelEndVeil, fireworks ? &game.fireworks : nullptr);
 }
 
 }  // namespace screens

@@ -19,6 +19,7 @@
 #include "ui/draw.h"
 #include "ui/focus.h"
 #include "ui/gpu.h"
+#include "ui/motion.h"
 #include "ui/obstacles.h"
 #include "ui/stone_overlays.h"
 #include "ui/stone_pictures.h"
@@ -118,11 +119,11 @@ void drawJokers(const ui::Game& game, ui::Ctx& ctx, double u) {
   for (const auto& sp : game.board.stones) {
     const mi::Stone& s = *sp;
     if (isHeld(game, s) || s.dropDelay > 0 || s.dropTime > 0 || !s.joker) continue;
-    ctx.animating = true;
+    ui::ornamentAnimates(ctx);  // the stars turn
     ui::Rect img = stoneImage(game, s);
     if (s.denyTime > 0) img.x += 4 * u * std::sin(30 * s.denyTime);
     ui::drawStoneCairo(ctx.cr, s, img.x, img.y, game.cell, u, game.level, vanishAlpha(s),
-                       ctx.time / 0.6);
+                       ui::ornamentTime(ctx) / 0.6);
   }
 }
 
@@ -160,16 +161,23 @@ void drawOverlays(const ui::Game& game, ui::Ctx& ctx, double u) {
     const mi::Stone& s = *sp;
     if (isHeld(game, s) || s.dropTime > 0 || s.dropDelay > 0) continue;
     if (!s.dynamite && !s.joker && !s.fixed) continue;
-    ctx.animating = true;  // a burning fuse, a joker's rainbow and a weight's glow all pulse
+    // A burning fuse shortens as its seconds run out, which the player must see; a joker's
+    // rainbow and a weight's glow are ornament.
+    if (s.dynamite) {
+      ctx.animating = true;
+    } else {
+      ui::ornamentAnimates(ctx);
+    }
     const ui::Rect img = stoneImage(game, s);
-    ui::drawStoneOverlay(ctx.cr, s, img.x, img.y, game.cell, u, ctx.time);
+    ui::drawStoneOverlay(ctx.cr, s, img.x, img.y, game.cell, u, ui::ornamentTime(ctx));
   }
 }
 
 void drawHints(const ui::Game& game, ui::Ctx& ctx, double u) {
   if (game.hintTime <= 0) return;
   ctx.animating = true;
-  const double alpha = (0.5 + 0.5 * std::sin(8 * game.hintTime)) * 0.78;
+  // The hint's pulse draws the eye; held steady it still marks the pair for as long as it lasts.
+  const double alpha = (ui::ornamentMoves() ? 0.5 + 0.5 * std::sin(8 * game.hintTime) : 1) * 0.78;
   for (const mi::Stone* s : {game.hintA(), game.hintB()}) {
     if (!s) continue;
     ui::strokeRoundedRect(ctx.cr, stoneImage(game, *s), 0.1 * game.cell, 4 * u, 0x76ff03, alpha);
@@ -211,11 +219,11 @@ void drawHeldStone(const ui::Game& game, ui::Ctx& ctx, double u) {
   const double y = std::clamp(game.dragY - 1.1 * game.grabDY, 0.0, std::max(0.0, ctx.height - h));
   ui::fillRect(ctx.cr, {x + 4 * u, y + 4 * u, w, h}, 0x000000, 0.25);
   if (s->joker) {
-    ui::drawStoneCairo(ctx.cr, *s, x, y, c, u, game.level, 0.9, ctx.time / 0.6);
+    ui::drawStoneCairo(ctx.cr, *s, x, y, c, u, game.level, 0.9, ui::ornamentTime(ctx) / 0.6);
   } else {
     ui::drawStonePicture(ctx.cr, *s, x, y, c, u, game.level, 0.9);
   }
-  ui::drawStoneOverlay(ctx.cr, *s, x, y, c, u, ctx.time);
+  ui::drawStoneOverlay(ctx.cr, *s, x, y, c, u, ui::ornamentTime(ctx));
 }
 
 // The quit button ends the level; a click anywhere else resumes play.
@@ -332,7 +340,7 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
     const double a = 0.5 + 0.5 * (0.5 + 0.5 * std::sin(2.5 * ctx.time));
     const ui::Rect band = demoLabelBand(game, W, H);
     // Over the HUD the band is darkened, so the label reads over the buttons.
-    if (band.y + band.h <= game.boardTop()) ui::fillRect(cr, band, 0x1a1a2e, 0.85);
+    if (band.y + band.h <= game.boardTop()) ui::fillRect(cr, band, 0x1a1a2e, ui::veilAlpha(0.85));
     ui::shadowText(cr, W / 2, band.y + kDemoLabelY * band.h, i18n::tr("demo.label"), 6 * u, 0xffd700, a, true);
     ui::shadowText(cr, W / 2, band.y + kDemoHintY * band.h, i18n::tr("demo.tapToPlay"), 5 * u, 0xffd700, a, true);
   }

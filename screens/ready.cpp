@@ -15,7 +15,9 @@
 #include "ui/draw.h"
 #include "ui/focus.h"
 #include "ui/gpu.h"
+#include "ui/motion.h"
 #include "ui/stone_pictures.h"
+#include "ui/stones.h"
 #include "ui/widgets.h"
 
 namespace screens {
@@ -49,7 +51,13 @@ unsigned titleColour(int i, double t) {
 }
 
 ui::TextStyle titleStyle(double size) { return ui::textStyle(size, 0x000000, true); }
-ui::TextStyle subtitleStyle(double u) { return ui::textStyle(5 * u, 0xaaaacc); }
+constexpr unsigned kGround = 0x2a3f6b;  // the menu's, under its backdrop
+
+// The menu's soft greys fall short of the text floor of high contrast, which writes them brighter.
+ui::TextStyle groundText(double size, unsigned colour) {
+  return ui::textStyle(size, ui::readableInk(kGround, colour));
+}
+ui::TextStyle subtitleStyle(double u) { return groundText(5 * u, 0xaaaacc); }
 
 constexpr double kTitleWave = 4;     // units up and down
 constexpr double kTitleTilt = 4;     // degrees either way
@@ -94,8 +102,10 @@ void drawTitle(ui::Ctx& ctx, const MenuLayout& m, double t) {
   const double u = m.unit, s = m.titleSize, scale = ui::gpuScale();
   forEachTitleLetter(cr, ctx.width, titleStyle(s), [&](int i, const char* letter, double cx, double w,
                                                        double h) {
-    const double cy = m.titleY + kTitleWave * u * std::sin(2 * t - 0.5 * i);
-    const double angle = kTitleTilt * std::sin(1.5 * t) * (i < 3 ? -1 : 1);
+    // A still title stands level, not frozen mid-wave.
+    const double amount = ui::ornamentMoves() ? 1 : 0;
+    const double cy = m.titleY + amount * kTitleWave * u * std::sin(2 * t - 0.5 * i);
+    const double angle = amount * kTitleTilt * std::sin(1.5 * t) * (i < 3 ? -1 : 1);
     TitleLetter look;
     look.letter[0] = letter[0];
     look.size = s;
@@ -109,12 +119,14 @@ void drawTitle(ui::Ctx& ctx, const MenuLayout& m, double t) {
     const double d = 0.06 * s, a = angle * std::numbers::pi / 180;
     ui::gpuBlitTinted(tex, cx + d * (std::cos(a) - std::sin(a)), cy + d * (std::sin(a) + std::cos(a)),
                       look.w, look.h, angle, 0x000000, 0.55);
-    ui::gpuBlitTinted(tex, cx, cy, look.w, look.h, angle, titleColour(i, t), 1);
+    ui::gpuBlitTinted(tex, cx, cy, look.w, look.h, angle, ui::readableInk(kGround, titleColour(i, t)), 1);
   });
 
   ui::drawTextCentered(cr, 0.5 * ctx.width, m.subtitleY + kSubtitleSway * std::sin(1.2 * t),
                        i18n::tr("app.subtitle"), subtitleStyle(u));
 }
+
+constexpr double kStoneRests = 3;  // seconds into the stone's round, between its roll in and out
 
 void drawRollingStone(ui::Ctx& ctx, const MenuLayout& m, double t) {
   const double W = ctx.width, u = m.unit;
@@ -145,11 +157,9 @@ const std::string& versionLine() {
 void drawFooter(ui::Ctx& ctx, const MenuLayout& m) {
   cairo_t* cr = ctx.cr;
   const double cx = 0.5 * ctx.width, u = m.unit;
-  ui::drawTextCentered(cr, cx, m.creditsY, i18n::tr("menu.credits"),
-                       ui::textStyle(5 * u, 0xaaaacc));
-  ui::drawTextCentered(cr, cx, m.copyrightY, i18n::tr("menu.copyright"),
-                       ui::textStyle(4 * u, 0x8888aa));
-  ui::drawTextCentered(cr, cx, m.versionY, versionLine(), ui::textStyle(4 * u, 0x99aabb));
+  ui::drawTextCentered(cr, cx, m.creditsY, i18n::tr("menu.credits"), groundText(5 * u, 0xaaaacc));
+  ui::drawTextCentered(cr, cx, m.copyrightY, i18n::tr("menu.copyright"), groundText(4 * u, 0x8888aa));
+  ui::drawTextCentered(cr, cx, m.versionY, versionLine(), groundText(4 * u, 0x99aabb));
 }
 
 ui::ButtonStyle menuStyle(unsigned fill, unsigned border, double size, double angle) {
@@ -318,12 +328,12 @@ std::vector<MenuText> menuTextExtents(cairo_t* cr, double W, double H, bool cont
 void drawReady(ui::Game& game, ui::Ctx& ctx) {
   const double W = ctx.width, H = ctx.height;
   const double u = ui::unitOf(ctx);
-  const double t = ctx.time;
-  ctx.animating = true;  // the titles sway for as long as the screen shows
+  const double t = ui::ornamentTime(ctx);
+  ui::ornamentAnimates(ctx);  // the titles sway for as long as the screen shows
   prepareLevelStart(game, 1, W, H);
   warmPlayingHud(game, ctx);
 
-  ui::gpuQuad(W / 2, H / 2, W, H, 0, 0x2a3f6b, 1);
+  ui::gpuQuad(W / 2, H / 2, W, H, 0, kGround, 1);
   game.backdrop.draw(u);
 
   if (game.attract && (game.attractSection == 0 || game.attractSection == 2)) {
@@ -353,7 +363,8 @@ void drawReady(ui::Game& game, ui::Ctx& ctx) {
     layoutContinues = continues;
   }
   drawTitle(ctx, m, t);
-  drawRollingStone(ctx, m, t);
+  // The stone rolls in and out as ornament; standing still it lies where it rests.
+  drawRollingStone(ctx, m, ui::ornamentMoves() ? t : kStoneRests);
 
   // Drawn first, CONTINUE is the focus's first stop: Return on the menu goes on with the game.
   if (continues && ui::button(ctx, m.continueGame, i18n::tr("menu.continue"),

@@ -1,4 +1,5 @@
-// The settings screen: music and effects volume, the language grid, quitting, and the back button.
+// The settings screen: music and effects volume, the language grid, motion and contrast, quitting,
+// and the back button.
 #include "screens/settings.h"
 
 #include <algorithm>
@@ -107,6 +108,80 @@ void languageGrid(ui::Game& game, ui::Ctx& ctx, bool landscape, double buttonH, 
   }
 }
 
+// The page's columns and rows for a window of W × H, shared by the drawing and choiceRect.
+struct Layout {
+  double u, cw, x0, y1, rs, y2, y3, boxH;
+  bool landscape;
+
+  Layout(double W, double H) {
+    u = std::min(W, H) / 160;
+    landscape = W > H;
+    cw = std::min(140 * u, W - 20 * u);
+    x0 = (W - cw) / 2;
+    y1 = landscape ? 0.32 * H : 0.3 * H;
+    // The knob reaches 7u below its row's slider top; in landscape a step of 14u let it cover the
+    // next row's caption and percentage at either end of the track, so the step is 17u there.
+    rs = landscape ? 17 * u : 22 * u;
+    y2 = y1 + rs;
+    y3 = y2 + 5 * u + 1.2 * rs;
+    boxH = landscape ? 8 * u : 10 * u;
+  }
+};
+
+// A row of three choices stored as an enumeration of the settings record.
+struct ChoiceRow {
+  const char* labelKey;
+  const char* optionKeys[kChoiceOptions];
+  int (*get)(const store::Settings&);
+  void (*set)(store::Settings&, int);
+};
+
+const ChoiceRow kChoices[kChoiceRows] = {
+    {"settings.motion",
+     {"settings.system", "settings.motion.full", "settings.motion.reduced"},
+     [](const store::Settings& s) { return static_cast<int>(s.motion); },
+     [](store::Settings& s, int v) { s.motion = static_cast<store::Motion>(v); }},
+    {"settings.contrast",
+     {"settings.system", "settings.contrast.normal", "settings.contrast.high"},
+     [](const store::Settings& s) { return static_cast<int>(s.contrast); },
+     [](store::Settings& s, int v) { s.contrast = static_cast<store::Contrast>(v); }},
+};
+
+// The caption takes this share of the row; the three choices share the rest.
+constexpr double kCaptionShare = 0.3;
+
+// Caption on the left, the choices to its right, the chosen one lit as the current language is in
+// the grid. The desktop's answer follows from the record at the next frame, so a click only saves.
+// False when the frame must end: a choice was made.
+bool choiceRow(ui::Game& game, ui::Ctx& ctx, int row) {
+  const double u = ui::unitOf(ctx);
+  const ChoiceRow& c = kChoices[row];
+  const ui::Rect first = choiceRect(ctx.width, ctx.height, row, 0);
+  const double fontSize = std::min(4.0, 0.75 * first.h / u);
+  const double x0 = Layout(ctx.width, ctx.height).x0;
+  ui::TextStyle caption = ui::textStyle(fontSize * u, 0xffffff, true);
+  caption.maxWidth = first.x - x0 - 2 * u;
+  double cw = 0, ch = 0;
+  ui::measureText(ctx.cr, i18n::tr(c.labelKey), caption, &cw, &ch);
+  ui::drawText(ctx.cr, x0, first.y + (first.h - ch) / 2, i18n::tr(c.labelKey), caption);
+  const int chosen = c.get(game.settings);
+  for (int k = 0; k < kChoiceOptions; ++k) {
+    const bool on = k == chosen;
+    ui::ButtonStyle st;
+    st.fill = on ? 0x2e7d32 : 0x33334a;
+    st.border = on ? 0x4caf50 : 0x555577;
+    st.text = on ? 0xffffff : 0xccccdd;
+    st.fontSize = fontSize;
+    st.radius = 2 * u;
+    if (ui::button(ctx, choiceRect(ctx.width, ctx.height, row, k), i18n::tr(c.optionKeys[k]), st)) {
+      c.set(game.settings, k);
+      game.persistSettings();
+      return false;
+    }
+  }
+  return true;
+}
+
 // The place of the current language in the grid, where the focus starts when it opens.
 int currentLanguagePlace() {
   const std::vector<i18n::Language>& langs = i18n::languages();
@@ -119,6 +194,20 @@ int currentLanguagePlace() {
 
 bool languagePickerOpen() { return g_langPickerOpen; }
 void setLanguagePickerOpen(bool open) { g_langPickerOpen = open; }
+
+ui::Rect choiceRect(double W, double H, int row, int option) {
+  const Layout l(W, H);
+  const double u = l.u;
+  // Between the language box and QUIT: a square window leaves the least room there, so the rows
+  // shrink to what there is rather than reach either.
+  const double top = l.y3 + l.boxH + 2 * u, bottom = H - 35 * u - 2 * u;
+  const double gap = 1.5 * u;
+  const double h = std::min(8 * u, (bottom - top - gap) / 2);
+  const double start = top + (bottom - top - (2 * h + gap)) / 2;
+  const double area = l.cw * (1 - kCaptionShare);
+  const double bw = (area - (kChoiceOptions - 1) * gap) / kChoiceOptions;
+  return {l.x0 + l.cw - area + option * (bw + gap), start + row * (h + gap), bw, h};
+}
 
 int volumePercent(double volume) {
   // A stored 0.29 is 28.999999999999996 once multiplied; the nudge keeps it at the 29 it means
@@ -137,12 +226,8 @@ void drawSettings(ui::Game& game, ui::Ctx& ctx) {
   ui::shadowText(cr, 0.5 * W, landscape ? 0.14 * H : 0.11 * H, i18n::tr("settings.title"),
                  titleSize, 0xffd700, 1, true);
 
-  const double cw = std::min(140 * u, W - 20 * u);
-  const double x0 = (W - cw) / 2;
-  const double y1 = landscape ? 0.32 * H : 0.3 * H;
-  // The knob reaches 7u below its row's slider top; in landscape a step of 14u let it cover the
-  // next row's caption and percentage at either end of the track, so the step is 17u there.
-  const double rs = landscape ? 17 * u : 22 * u;
+  const Layout l(W, H);
+  const double cw = l.cw, x0 = l.x0;
   double lw = 0, lh = 0;
   ui::measureText(cr, i18n::tr("settings.music"), ui::textStyle(5 * u, 0xffffff, true), &lw, &lh);
 
@@ -151,14 +236,12 @@ void drawSettings(ui::Game& game, ui::Ctx& ctx) {
                                 audio::setMusicVolume, &store::Settings::musicVolume};
   static const VolumeRow kEffects{"settings.fx", 0x42a5f5, 0x1565c0, audio::sfxVolume,
                                   audio::setSfxVolume, &store::Settings::sfxVolume};
-  const double y2 = y1 + rs;
-  volumeRow(game, ctx, kMusic, x0, y1, cw, lh, live);
-  volumeRow(game, ctx, kEffects, x0, y2, cw, lh, live);
+  volumeRow(game, ctx, kMusic, x0, l.y1, cw, lh, live);
+  volumeRow(game, ctx, kEffects, x0, l.y2, cw, lh, live);
 
-  const double y3 = y2 + 5 * u + 1.2 * rs;
-  ui::drawText(cr, x0, y3 - 2 * u - lh, i18n::tr("settings.language"),
+  ui::drawText(cr, x0, l.y3 - 2 * u - lh, i18n::tr("settings.language"),
                ui::textStyle(5 * u, 0xffffff, true));
-  const ui::Rect box{x0, y3, cw, landscape ? 8 * u : 10 * u};
+  const ui::Rect box{x0, l.y3, cw, l.boxH};
   ui::fillRoundedRect(cr, box, 2 * u, 0x33334a, 1);
   ui::strokeRoundedRect(cr, box, 2 * u, u, 0x555577, 1);
   ui::TextStyle name;
@@ -185,6 +268,9 @@ void drawSettings(ui::Game& game, ui::Ctx& ctx) {
     ctx.focus.resetTo(currentLanguagePlace());
     return;
   }
+
+  for (int row = 0; row < kChoiceRows; ++row)
+    if (!choiceRow(game, ctx, row)) return;
 
   ui::ButtonStyle quit;
   quit.fill = 0xff1744;

@@ -370,7 +370,7 @@ void drawQuestion(ui::Game& game, ui::Ctx& ctx, double u) {
   ui::dimBackground(ctx, 0x000000, 0.55);
   const double bw = std::min(W - 16 * u, 140 * u), bh = 54 * u;
   const ui::Rect box{(W - bw) / 2, (H - bh) / 2, bw, bh};
-  ui::fillRoundedRect(cr, box, 4 * u, 0x1a1a2e, 0.97);
+  ui::fillRoundedRect(cr, box, 4 * u, 0x1a1a2e, ui::veilAlpha(0.97));
   ui::strokeRoundedRect(cr, box, 4 * u, 0.8 * u, kGold, 0.8);
 
   ui::TextStyle ask = ui::textStyle(6 * u, kValue, true);

@@ -9,6 +9,7 @@
 #include "i18n/i18n.h"
 #include "screens/screens.h"
 #include "ui/draw.h"
+#include "ui/motion.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
 
@@ -18,9 +19,9 @@ void drawWon(ui::Game& game, ui::Ctx& ctx) {
   cairo_t* cr = ctx.cr;
   const double W = ctx.width, H = ctx.height;
   const double u = ui::unitOf(ctx);
-  const double t = ctx.time;
+  const double t = ui::ornamentTime(ctx);
   const bool landscape = W > H;
-  ctx.animating = true;  // the titles sway for as long as the screen shows
+  ui::ornamentAnimates(ctx);  // the titles sway for as long as the screen shows
   prepareLevelStart(game, game.level + 1, W, H);
 
   drawLevelEndBackground(game, ctx, true);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <type_traits>
 
 #include "store/data_file.h"
 #include "store/json.h"
@@ -136,6 +138,23 @@ Settings loadSettings() {
   s.windowY = v["windowY"].asInt(s.windowY);
   s.windowW = std::max(640, v["windowW"].asInt(s.windowW));
   s.windowH = std::max(480, v["windowH"].asInt(s.windowH));
+  // Written by the game as one of a few words: anything else was damaged or edited by hand, and
+  // worth a word, for the screens would otherwise follow the desktop without telling why.
+  std::string unknown;
+  auto choice = [&v, &unknown](const char* key, const auto& names, auto& field) {
+    const doc::Value& m = v[key];
+    if (m.kind == doc::Value::Null) return;
+    for (size_t i = 0; i < std::size(names); ++i)
+      if (m.kind == doc::Value::String && m.text == names[i]) {
+        field = static_cast<std::remove_reference_t<decltype(field)>>(i);
+        return;
+      }
+    unknown += unknown.empty() ? key : std::string(", ") + key;
+  };
+  choice("motion", kMotionNames, s.motion);
+  choice("contrast", kContrastNames, s.contrast);
+  if (!unknown.empty())
+    std::fprintf(stderr, "[store] settings.json: %s ohne bekannten Wert, es gilt System\n", unknown.c_str());
   return s;
 }
 
@@ -151,6 +170,8 @@ void saveSettings(const Settings& s) {
   v.members["windowY"] = number(s.windowY);
   v.members["windowW"] = number(s.windowW);
   v.members["windowH"] = number(s.windowH);
+  v.members["motion"] = string(kMotionNames[static_cast<int>(s.motion)]);
+  v.members["contrast"] = string(kContrastNames[static_cast<int>(s.contrast)]);
   // Saved on every frame while a volume slider moves: a flush to disk would stall the frame.
   writeFile("settings.json", v, doc::Durability::Fast);
 }

@@ -23,6 +23,15 @@ void setWriteListener(WriteListener listener);
 
 // [SECTION] Settings: saved on every change, so through the fast write path.
 
+// How much the screens move and how strongly they set off what they show. System follows the
+// desktop's own accessibility settings, and is what a player who never chose gets.
+enum class Motion { System, Full, Reduced };
+enum class Contrast { System, Normal, High };
+
+// The words settings.json holds for them, in the order of the enumerators.
+constexpr const char* kMotionNames[] = {"system", "full", "reduced"};
+constexpr const char* kContrastNames[] = {"system", "normal", "high"};
+
 struct Settings {
   std::string language;
   double musicVolume = 0.35;
@@ -33,10 +42,14 @@ struct Settings {
   int windowH = 760;
   int windowX = -1000000;  // -1000000: no stored position
   int windowY = -1000000;
+  Motion motion = Motion::System;
+  Contrast contrast = Contrast::System;
 
   bool operator==(const Settings&) const = default;
 };
 
+// Defaults for what is missing or unusable; a motion or contrast that names no choice is one
+// "[store]" line on standard error.
 Settings loadSettings();
 void saveSettings(const Settings& s);
 

@@ -7,8 +7,10 @@
 #include <random>
 #include <string>
 
+#include "ui/appearance.h"
 #include "ui/fireworks.h"
 #include "ui/gpu.h"
+#include "ui/motion.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
 
@@ -62,6 +64,7 @@ void StoneBackdrop::init(double W, double H, double u) {
 }
 
 void StoneBackdrop::update(double dt) {
+  if (!ornamentMoves()) return;  // the backdrop stands where it was laid out
   for (BgStone& s : stones) {
     s.x += s.speed * dt;
     double m = 2.5 * s.cell;
@@ -78,7 +81,8 @@ namespace {
 const std::string& pictureKey(const StoneBackdrop::BgStone& st) {
   static std::string key;  // reused so a warm frame builds its keys without allocating
   char buf[64];
-  std::snprintf(buf, sizeof buf, "bg|%d|%d|%.1f", st.valueA, st.valueB, st.cell);
+  std::snprintf(buf, sizeof buf, "bg|%d|%d|%.1f|%d", st.valueA, st.valueB, st.cell,
+                appearance().highContrast ? 1 : 0);
   key.assign(buf);
   return key;
 }
@@ -94,9 +98,11 @@ SDL_Texture* picture(const StoneBackdrop::BgStone& st, double u) {
 }  // namespace
 
 void StoneBackdrop::draw(double u) const {
+  // High contrast dims the backdrop to a trace, so what lies over it stands on a plain ground.
+  const double dim = appearance().highContrast ? 0.3 : 1;
   for (const BgStone& st : stones) {
     SDL_Texture* tex = picture(st, u);
-    if (tex) gpuBlitRotated(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, st.alpha);
+    if (tex) gpuBlitRotated(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, dim * st.alpha);
   }
 }
 
@@ -104,9 +110,14 @@ void drawVeiledBackdrop(const Ctx& ctx, const StoneBackdrop& backdrop, unsigned 
                         const Veil& veil, const Fireworks* fireworks) {
   const double W = ctx.width, H = ctx.height;
   gpuQuad(W / 2, H / 2, W, H, 0, fill, 1);
-  backdrop.draw(unitOf(ctx));
-  if (fireworks) fireworks->draw();
-  gpuQuad(W / 2, H / 2, W, H, 0, veil.colour, veil.alpha);
+  // Under high contrast the veil is opaque, so the texts over it stand on a plain fill: what lies
+  // beneath it, the backdrop and the fireworks, goes undrawn.
+  const double alpha = veilAlpha(veil.alpha);
+  if (alpha < 1) {
+    backdrop.draw(unitOf(ctx));
+    if (fireworks) fireworks->draw();
+  }
+  gpuQuad(W / 2, H / 2, W, H, 0, veil.colour, alpha);
 }
 
 }  // namespace ui

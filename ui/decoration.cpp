@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include "ui/appearance.h"
 #include "ui/draw.h"
 #include "ui/gpu.h"
 #include "ui/random.h"
@@ -192,7 +193,8 @@ void drawGround(int level, double W, double H, double u, double T) {
   const double s = ui::gpuScale();
   SDL_Texture* tex = ui::gpuTexture(key, static_cast<int>(std::lround(W * s)),
                                     static_cast<int>(std::lround(H * s)), paintDecor, &params);
-  if (tex) ui::gpuBlit(tex, 0, 0, W, H, 1);
+  // High contrast dims the decoration, so the stones stand on a ground nearly plain.
+  if (tex) ui::gpuBlit(tex, 0, 0, W, H, ui::appearance().highContrast ? 0.35 : 1);
 }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "ui/gpu.h"
+#include "ui/motion.h"
 
 namespace ui {
 
@@ -18,6 +19,11 @@ constexpr size_t kTrail = 12;
 double Fireworks::frand() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); }
 
 void Fireworks::start(int n) {
+  // Under reduced motion the won screen shows none: rockets that rise and burst are the whole show.
+  if (!ornamentMoves()) {
+    stop();
+    return;
+  }
   active = true;
   launchTimer = 0;
   remaining = std::clamp(n, 5, 200);

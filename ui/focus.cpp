@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ui/ctx.h"
+#include "ui/appearance.h"
 #include "ui/draw.h"
 #include "ui/widgets.h"
 
@@ -38,8 +39,11 @@ void drawRing(Ctx& ctx, const Focus::Stop& stop) {
   const Rect ring{r.x - g, r.y - g, r.w + 2 * g, r.h + 2 * g};
   const double radius = stop.radius > 0 ? stop.radius + g : 3 * u;
   // A dark halo under the bright line keeps it visible on light faces and dark pages alike.
-  strokeRoundedRect(ctx.cr, ring, radius, 2.4 * u, 0x000000, 0.55);
-  strokeRoundedRect(ctx.cr, ring, radius, 1.1 * u, 0xffeb3b, 1);
+  // High contrast doubles both and makes the halo opaque.
+  const bool strong = appearance().highContrast;
+  const double k = strong ? 2 : 1;
+  strokeRoundedRect(ctx.cr, ring, radius, 2.4 * k * u, 0x000000, strong ? 1 : 0.55);
+  strokeRoundedRect(ctx.cr, ring, radius, 1.1 * k * u, 0xffeb3b, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ui/draw.h"
+#include "ui/motion.h"
 #include "ui/random.h"
 
 namespace ui {
@@ -53,7 +54,9 @@ void drawRock(cairo_t* cr, const mi::Obstacle& ob, const Square& q) {
 void drawDiamond(cairo_t* cr, const mi::Obstacle& ob, const Square& q) {
   const auto& [bx, by, S, m, u, A] = q;
   double cx = bx + S / 2, cy = by + S / 2, hw = 0.4 * S, hh = 0.45 * S;
-  double B = 0.7 + 0.3 * std::sin(ob.angle);
+  // Standing still under reduced motion, the diamond shows its glint as at its first frame.
+  const double a = ornamentMoves() ? ob.angle : 0;
+  double B = 0.7 + 0.3 * std::sin(a);
   fillCircle(cr, cx, cy, 1.4 * hw * B, 0x00e5ff, 0.2 * A * B);
   auto rhombus = [cr](double x0, double y0, double x1, double y1, double x2, double y2, double x3,
                       double y3) {
@@ -73,7 +76,6 @@ void drawDiamond(cairo_t* cr, const mi::Obstacle& ob, const Square& q) {
   setColor(cr, 0x80deca, A);
   cairo_fill(cr);
   drawLine(cr, cx - 0.7 * hw, cy - 0.1 * hh, cx + 0.7 * hw, cy - 0.1 * hh, u, 0xb2ebf2, 0.5 * A);
-  double a = ob.angle;
   fillCircle(cr, cx - 0.3 * hw, cy - 0.35 * hh, 0.04 * S, 0xffffff, (0.5 + 0.5 * std::sin(2.3 * a)) * A);
   fillCircle(cr, cx + 0.2 * hw, cy - 0.15 * hh, 0.03 * S, 0xffffff,
              (0.5 + 0.5 * std::sin(3.1 * a + 1.5)) * A);

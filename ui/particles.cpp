@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "ui/gpu.h"
+#include "ui/motion.h"
 
 namespace ui {
 
@@ -25,6 +26,7 @@ unsigned Particles::pick(const std::vector<unsigned>& colours) {
 
 void Particles::spawnSand(double x, double y, double w, double h,
                           const std::vector<unsigned>& colours, int count) {
+  const std::size_t first = items.size();
   for (int i = 0; i < count; ++i) {
     Particle p;
     double t = frand();
@@ -40,10 +42,12 @@ void Particles::spawnSand(double x, double y, double w, double h,
     p.life = p.maxLife = t + 0.6;
     items.push_back(p);
   }
+  calm(first);
 }
 
 void Particles::spawnExplosion(double x, double y, double w, double h,
                                const std::vector<unsigned>& colours, int count) {
+  const std::size_t first = items.size();
   for (int i = 0; i < count; ++i) {
     Particle p;
     double a = kTwoPi * frand();
@@ -62,9 +66,11 @@ void Particles::spawnExplosion(double x, double y, double w, double h,
     p.life = p.maxLife = 0.5 + 0.8 * t;
     items.push_back(p);
   }
+  calm(first);
 }
 
 void Particles::spawnDynamite(double x, double y, double d, const std::vector<unsigned>& colours) {
+  const std::size_t first = items.size();
   auto launch = [](Particle& p, double a, double speed, double lift) {
     p.vx = speed * std::cos(a);
     p.vy = speed * std::sin(a) - lift;
@@ -133,6 +139,22 @@ void Particles::spawnDynamite(double x, double y, double d, const std::vector<un
     p.color = 0xffdd00;
     items.push_back(p);
   }
+  calm(first);
+}
+
+// Under reduced motion a spawn keeps a share of its particles, each living that share of its
+// time: the burst still shows where something broke, briefly.
+void Particles::calm(std::size_t first) {
+  const double share = motionShare();
+  if (share >= 1) return;
+  std::size_t out = first;
+  for (std::size_t k = 0; first + k < items.size(); ++k) {
+    if (std::floor((k + 1) * share) == std::floor(k * share)) continue;
+    Particle p = items[first + k];
+    p.life = p.maxLife = share * p.maxLife;
+    items[out++] = p;
+  }
+  items.resize(out);
 }
 
 void Particles::update(double dt) {

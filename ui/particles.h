@@ -38,6 +38,7 @@ class Particles {
  private:
   double frand();
   unsigned pick(const std::vector<unsigned>& colours);
+  void calm(std::size_t first);
 };
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "ui/draw.h"
+#include "ui/motion.h"
 #include "ui/stones.h"
 
 namespace ui {
@@ -23,9 +24,11 @@ void drawFuse(cairo_t* cr, const mi::Stone& stone, const Place& p) {
   const auto& [x, y, W, H, cx, cy, c, u] = p;
   double fl = stone.fuseLeft;
   double r = stone.fuseTotal > 0 ? fl / stone.fuseTotal : 0;
+  // The glow and the flame flicker as ornament; the fuse's length and the seconds tell the time.
+  const double flicker = ornamentMoves() ? fl : 0;
   double e = 0.15 * c, f = 0.45 * c, top = cy - 0.3 * f;
   fillRoundedRect(cr, {x + 0.06 * c, y + 0.06 * c, W - 0.12 * c, H - 0.12 * c}, 0.12 * c, 0xff0000,
-                  (0.3 + 0.2 * std::sin(6 * fl)) * 0.31);
+                  (0.3 + 0.2 * std::sin(6 * flicker)) * 0.31);
   fillRoundedRect(cr, {cx - e, top, 2 * e, f}, 0.4 * e, 0xcc2200, 1);
   fillRect(cr, {cx - 0.7 * e, top, 1.4 * e, f}, 0xaa1100, 1);
   fillRoundedRect(cr, {cx - e - u, top, 2 * e + 2 * u, 0.15 * f}, 0.4 * e, 0xdd3311, 1);
@@ -47,7 +50,7 @@ void drawFuse(cairo_t* cr, const mi::Stone& stone, const Place& p) {
     cairo_curve_to(cr, kx, ky, kx, ky, sx, sy);
     cairo_stroke(cr);
   }
-  double mr = (0.6 + 0.4 * std::sin(15 * fl)) * 3 * u;
+  double mr = (0.6 + 0.4 * std::sin(15 * flicker)) * 3 * u;
   fillCircle(cr, sx, sy, mr, 0xffaa00, 1);
   fillCircle(cr, sx, sy, 0.7 * mr, 0xff6600, 1);
   fillCircle(cr, sx, sy, 0.3 * mr, 0xffffff, 1);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "ui/appearance.h"
 #include "ui/gpu.h"
 #include "ui/stones.h"
 
@@ -32,8 +33,9 @@ StoneLook lookFor(const mi::Stone& stone, double cell, double unit, int level, d
 
 // Everything a board stone's picture depends on except the display scale.
 void pictureKey(char (&buf)[96], const StoneLook& look, int themeIndex, int paletteIndex) {
-  std::snprintf(buf, sizeof buf, "stone|%d|%d|%d|%d|%d|%.1f|%.2f", themeIndex, look.valueA,
-                look.valueB, look.horizontal ? 1 : 0, paletteIndex, look.cell, look.unit);
+  std::snprintf(buf, sizeof buf, "stone|%d|%d|%d|%d|%d|%.1f|%.2f|%d", themeIndex, look.valueA,
+                look.valueB, look.horizontal ? 1 : 0, paletteIndex, look.cell, look.unit,
+                appearance().highContrast ? 1 : 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <numbers>
 #include <string>
 
+#include "ui/appearance.h"
 #include "ui/draw.h"
 #include "ui/stone_shapes.h"
 
@@ -184,11 +185,12 @@ void paintFrames(cairo_t* cr, const theme::StoneTheme& th, double x0, double y0,
   cairo_stroke(cr);
 }
 
-// Faint numerals are ringed in dark: the numeral drawn in eight directions around itself,
-// laid on as one group so the overlaps do not darken twice.
-void paintNumeralEdge(cairo_t* cr, double cx, double cy, const char* text, TextStyle st) {
-  const double d = std::max(0.045 * st.size, 0.6);
-  st.color = 0x000000;
+// Faint numerals are ringed: the numeral drawn in eight directions around itself, laid on as one
+// group so the overlaps do not darken twice. High contrast rings them wider.
+void paintNumeralEdge(cairo_t* cr, double cx, double cy, const char* text, TextStyle st,
+                      const PipRing& ring) {
+  const double d = std::max((appearance().highContrast ? 0.07 : 0.045) * st.size, 0.6);
+  st.color = ring.colour;
   st.alpha = 1;
   cairo_push_group(cr);
   for (int k = 0; k < 8; ++k) {
@@ -196,7 +198,7 @@ void paintNumeralEdge(cairo_t* cr, double cx, double cy, const char* text, TextS
     drawTextCentered(cr, cx + d * std::cos(a), cy + d * std::sin(a), text, st);
   }
   cairo_pop_group_to_source(cr);
-  cairo_paint_with_alpha(cr, kEdgeAlpha);
+  cairo_paint_with_alpha(cr, ring.alpha);
 }
 
 void paintNumeral(cairo_t* cr, double cx, double cy, double boxSide, int v, const unsigned* pal,
@@ -211,7 +213,8 @@ void paintNumeral(cairo_t* cr, double cx, double cy, double boxSide, int v, cons
   shadow.color = 0x000000;
   shadow.alpha = 0.25;
   drawTextCentered(cr, cx + 0.06 * st.size, yc + 0.06 * st.size, text, shadow);
-  if (pipNeedsEdge(th, st.color)) paintNumeralEdge(cr, cx, yc, text, st);
+  const PipRing ring = pipRing(th, st.color, true);
+  if (ring.drawn) paintNumeralEdge(cr, cx, yc, text, st, ring);
   drawTextCentered(cr, cx, yc, text, st);
 }
 
@@ -242,11 +245,12 @@ void paintPipsOn(cairo_t* cr, double x, double y, double size, int value, const 
   const double pos[7][2] = {{px - e, py - e}, {px + e, py - e}, {px - e, py}, {px, py},
                             {px + e, py},     {px - e, py + e}, {px + e, py + e}};
   unsigned color = palette[std::min(value, 6)];
-  const bool edged = th && pipNeedsEdge(*th, color);
+  const PipRing ring = th ? pipRing(*th, color, false) : PipRing{};
+  const double ringRadius = appearance().highContrast ? 1.3 : 1.16;
   for (int i = 0; i < 7; ++i) {
     if (!(kLayouts[value] & (1 << (6 - i)))) continue;
     fillCircle(cr, pos[i][0] + 0.15 * r, pos[i][1] + 0.15 * r, r, 0x000000, 0.15);
-    if (edged) fillCircle(cr, pos[i][0], pos[i][1], 1.16 * r, 0x000000, kEdgeAlpha);
+    if (ring.drawn) fillCircle(cr, pos[i][0], pos[i][1], ringRadius * r, ring.colour, ring.alpha);
     fillCircle(cr, pos[i][0], pos[i][1], r, color, 1);
     fillCircle(cr, pos[i][0] - 0.25 * r, pos[i][1] - 0.25 * r, 0.4 * r, 0xffffff, 0.31);
   }
@@ -288,6 +292,34 @@ double pipContrast(const theme::StoneTheme& th, unsigned colour) {
 
 bool pipNeedsEdge(const theme::StoneTheme& th, unsigned colour) {
   return pipContrast(th, colour) < kMinPipContrast;
+}
+
+PipRing pipRing(const theme::StoneTheme& th, unsigned colour, bool numeral) {
+  if (appearance().highContrast) {
+    // Black outlines the value on the pale faces; a colour too dark for its black ring that the
+    // face does not carry either gets a white one, which any such colour clears the floor against.
+    const double floor = numeral ? kTextContrastFloor : kPipContrastFloor;
+    const bool black = contrastRatio(colour, 0x000000) >= floor || pipContrast(th, colour) >= floor;
+    return {true, black ? 0x000000u : 0xffffffu, 1};
+  }
+  if (pipNeedsEdge(th, colour)) return {true, 0x000000, kEdgeAlpha};
+  return {};
+}
+
+unsigned readableInk(unsigned fill, unsigned ink) {
+  if (!appearance().highContrast) return ink;
+  // The ink is drawn towards black or white, whichever the fill stands further from, until it
+  // reads: the title's red stays a red, only lighter. Either end clears the floor on any fill.
+  const unsigned end = contrastRatio(fill, 0x000000) >= contrastRatio(fill, 0xffffff) ? 0x000000u : 0xffffffu;
+  for (int step = 0; step < 10; ++step) {
+    unsigned mixed = 0;
+    for (int shift : {16, 8, 0}) {
+      const double a = (ink >> shift) & 0xFF, b = (end >> shift) & 0xFF;
+      mixed |= static_cast<unsigned>(std::lround(a + (b - a) * step / 10.0)) << shift;
+    }
+    if (contrastRatio(fill, mixed) >= kTextContrastFloor) return mixed;
+  }
+  return end;
 }
 
 StoneFace stoneFace(const mi::Stone& stone) {
@@ -351,8 +383,11 @@ void paintBody(cairo_t* cr, const theme::StoneTheme& th, const Body& b) {
   cairo_restore(cr);
 
   stoneOutline(cr, th.shape, x0, y0, x1, y1, hz, c);
-  setColor(cr, th.ink, 1);
-  cairo_set_line_width(cr, lw);
+  // High contrast draws the outline black and twice as wide: the theme's ink is a soft brown or
+  // olive that a pale face hardly parts from.
+  const bool strong = appearance().highContrast;
+  setColor(cr, strong ? 0x000000u : th.ink, 1);
+  cairo_set_line_width(cr, strong ? 2 * lw : lw);
   cairo_stroke(cr);
 }
 

@@ -42,6 +42,21 @@ double contrastRatio(unsigned a, unsigned b);
 double pipContrast(const theme::StoneTheme& theme, unsigned colour);
 // Below 3:1 the pips and numerals of that colour get a thin dark edge.
 bool pipNeedsEdge(const theme::StoneTheme& theme, unsigned colour);
+// The ring round a pip or a numeral. High contrast rings every one, opaque, in black or, where
+// neither black nor the face parts from the colour by the floor (4.5:1 for a numeral, 3:1 for a
+// pip), white.
+struct PipRing {
+  bool drawn = false;
+  unsigned colour = 0x000000;
+  double alpha = 0;
+};
+PipRing pipRing(const theme::StoneTheme& theme, unsigned colour, bool numeral);
+// The floors of high contrast: text and numerals, and pips.
+inline constexpr double kTextContrastFloor = 4.5;
+inline constexpr double kPipContrastFloor = 3;
+// The colour to write on fill: ink, or under high contrast ink drawn towards black or white until
+// it clears the text floor on that fill.
+unsigned readableInk(unsigned fill, unsigned ink);
 
 // Scale of the pip box that keeps pips or numerals inside a shape's outline, in (0, 1].
 // Computed once per (shape, orientation, numerals); exposed for the tests.

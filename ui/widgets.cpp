@@ -7,29 +7,37 @@
 #include <numbers>
 
 #include "i18n/i18n.h"
+#include "ui/appearance.h"
 #include "ui/draw.h"
 #include "ui/gpu.h"
+#include "ui/motion.h"
+#include "ui/stones.h"
 
 namespace ui {
 
 namespace {
 
+// High contrast gives every button a white border, which parts it from any page, and writes its
+// label in a colour that reads on its face.
 void drawButtonFace(cairo_t* cr, const Rect& rect, const std::string& label, const ButtonStyle& style,
                     double u) {
+  const bool strong = appearance().highContrast;
+  const unsigned border = strong ? 0xffffffu : style.border;
+  const double bw = 1.5 * u;
   if (style.radius > 0) {
     fillRoundedRect(cr, rect, style.radius, style.fill, 1);
-    if (style.border != 0) strokeRoundedRect(cr, rect, style.radius, 1.5 * u, style.border, 1);
+    if (border != 0) strokeRoundedRect(cr, rect, style.radius, bw, border, 1);
   } else {
     fillRect(cr, rect, style.fill, 1);
-    if (style.border != 0) {
-      setColor(cr, style.border, 1);
-      cairo_set_line_width(cr, 1.5 * u);
+    if (border != 0) {
+      setColor(cr, border, 1);
+      cairo_set_line_width(cr, bw);
       cairo_new_path(cr);
       cairo_rectangle(cr, rect.x, rect.y, rect.w, rect.h);
       cairo_stroke(cr);
     }
   }
-  TextStyle st = textStyle(style.fontSize * u, style.text, true);
+  TextStyle st = textStyle(style.fontSize * u, readableInk(style.fill, style.text), true);
   st.maxWidth = 0.92 * rect.w;
   drawTextCentered(cr, rect.x + rect.w / 2, rect.y + rect.h / 2, label, st);
 }
@@ -54,8 +62,9 @@ bool drawTurnedButton(const Rect& rect, const std::string& label, const ButtonSt
   face.style.angle = 0;
   const double w = rect.w + 2 * face.margin, h = rect.h + 2 * face.margin;
   char key[160];
-  std::snprintf(key, sizeof key, "button|%06x|%06x|%06x|%.3f|%.3f|%.2f|%.2f|%.2f|", style.fill,
-                style.border, style.text, style.fontSize, style.radius, rect.w * s, rect.h * s, u * s);
+  std::snprintf(key, sizeof key, "button|%06x|%06x|%06x|%.3f|%.3f|%.2f|%.2f|%.2f|%d|", style.fill,
+                style.border, style.text, style.fontSize, style.radius, rect.w * s, rect.h * s, u * s,
+                appearance().highContrast ? 1 : 0);
   SDL_Texture* tex = gpuTexture(key + label, int(std::lround(w * s)), int(std::lround(h * s)),
                                 &paintButtonFace, &face);
   if (!tex) return false;
@@ -80,10 +89,12 @@ bool costButton(Ctx& ctx, const Rect& rect, const std::string& label, int cost, 
                 unsigned colour, double fontSize, bool showCoin) {
   cairo_t* cr = ctx.cr;
   const double u = unitOf(ctx);
-  fillRoundedRect(cr, rect, 3 * u, enabled ? colour : 0x4a5580u, 1);
+  const unsigned face = enabled ? colour : 0x4a5580u;
+  fillRoundedRect(cr, rect, 3 * u, face, 1);
+  if (appearance().highContrast) strokeRoundedRect(cr, rect, 3 * u, 1.5 * u, 0xffffff, 1);
 
-  TextStyle labelSt = textStyle(fontSize * u, enabled ? 0xffffffu : 0xaabbddu, true);
-  TextStyle priceSt = textStyle(3 * u, enabled ? 0xffd700u : 0x99aaccu, true);
+  TextStyle labelSt = textStyle(fontSize * u, readableInk(face, enabled ? 0xffffffu : 0xaabbddu), true);
+  TextStyle priceSt = textStyle(3 * u, readableInk(face, enabled ? 0xffd700u : 0x99aaccu), true);
   const std::string price = std::to_string(cost);
 
   const double k = showCoin ? 1.8 * u : 0;
@@ -105,6 +116,9 @@ bool costButton(Ctx& ctx, const Rect& rect, const std::string& label, int cost, 
   drawText(cr, x0, cy - hl / 2, label, labelSt);
   if (showCoin) drawCoin(cr, x0 + wl + k + 1.5 * u, cy, k);
   drawText(cr, x0 + wl + 2 * k + 3 * u, cy - hp / 2, price, priceSt);
+  // Out of reach, the price is struck through: the greyed face alone tells it only by colour.
+  if (!enabled)
+    drawLine(cr, x0 + wl + 1.5 * u, cy, x0 + group, cy, 0.6 * u, priceSt.color, 1);
   return clickable(ctx, rect);
 }
 
@@ -175,16 +189,20 @@ void shadowText(cairo_t* cr, double x, double y, const std::string& text, double
   TextStyle st;
   st.size = size;
   st.bold = bold;
+  // High contrast writes without translucency, over a shadow as dark as the text is bright.
+  const double a = appearance().highContrast && alpha > 0 ? 1 : alpha;
   st.color = 0x000000;
-  st.alpha = 0.55 * alpha;
+  st.alpha = (appearance().highContrast ? 1 : 0.55) * a;
   drawTextCentered(cr, x + 0.06 * size, y + 0.06 * size, text, st);
   st.color = colour;
-  st.alpha = alpha;
+  st.alpha = a;
   drawTextCentered(cr, x, y, text, st);
 }
 
+double veilAlpha(double alpha) { return appearance().highContrast ? 1 : alpha; }
+
 void dimBackground(Ctx& ctx, unsigned colour, double alpha) {
-  fillRect(ctx.cr, {0, 0, ctx.width, ctx.height}, colour, alpha);
+  fillRect(ctx.cr, {0, 0, ctx.width, ctx.height}, colour, veilAlpha(alpha));
 }
 
 void drawCoin(cairo_t* cr, double cx, double cy, double r) {
@@ -238,6 +256,7 @@ void drawTrophy(cairo_t* cr, double cx, double y, double size, unsigned colour, 
 }
 
 double wobble(double t, double phase, double amplitude, double period) {
+  if (!ornamentMoves()) return 0;  // upright, not caught mid-sway
   return amplitude * std::sin((t + phase) * 2 * std::numbers::pi / period);
 }
 

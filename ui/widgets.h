@@ -52,6 +52,9 @@ void shadowText(cairo_t* cr, double x, double y, const std::string& text, double
                 unsigned colour, double alpha, bool bold);
 
 void dimBackground(Ctx& ctx, unsigned colour, double alpha);
+// The opacity of a veil or a panel that text lies on: as asked, or whole under high contrast,
+// so the text reads on a plain fill.
+double veilAlpha(double alpha);
 
 void drawCoin(cairo_t* cr, double cx, double cy, double r);
 void drawGear(cairo_t* cr, double cx, double cy, double r, unsigned colour, unsigned holeColour);

@@ -11,7 +11,10 @@
 #                  the game-over screen's animation; records: the records page over the menu's
 #                  backdrop, reached from level 1 through its pause; start: as level, and the
 #                  longest frame (update to present) of the [stats] seconds that hold the level's
-#                  first second
+#                  first second; won: level 1 solved by the free solver (MIRELTO_AUTOPLAY=1 is set
+#                  for it), after the won screen's start
+#   MOTION=reduced   the settings ask for reduced motion ("system", "full" or "reduced")
+#   CONTRAST=high    the settings ask for high contrast ("system", "normal" or "high")
 set -euo pipefail
 game=$1; shift
 seconds=${1:-10}; [ $# -gt 0 ] && shift
@@ -28,11 +31,18 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(head -1 "$work/display")"
 mkdir -p "$work/data/Mirelto"
 args=()
+keys=()
 case "${SIZE:-}" in
   "") ;;
   full) args+=(--fullscreen) ;;
-  *) printf '{"windowW":%d,"windowH":%d}' "${SIZE%x*}" "${SIZE#*x}" >"$work/data/Mirelto/settings.json" ;;
+  *) keys+=("\"windowW\":${SIZE%x*}" "\"windowH\":${SIZE#*x}") ;;
 esac
+[ -n "${MOTION:-}" ] && keys+=("\"motion\":\"$MOTION\"")
+[ -n "${CONTRAST:-}" ] && keys+=("\"contrast\":\"$CONTRAST\"")
+if [ ${#keys[@]} -gt 0 ]; then
+  (IFS=,; printf '{%s}' "${keys[*]}") >"$work/data/Mirelto/settings.json"
+fi
+[ "$state" = won ] && set -- MIRELTO_AUTOPLAY=1 "$@"
 # Measured on this private X server even inside a Wayland session, where the game would take Wayland.
 env -u WAYLAND_DISPLAY DISPLAY="$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy MIRELTO_STATS=1 MIRELTO_DEBUG=1 MIRELTO_EVENTS="$work/events" "$@" \
   "$game" "${args[@]}" >"$work/out" 2>"$work/err" &
@@ -64,6 +74,7 @@ if [ "$state" != menu ]; then
     hidden) xdotool windowunmap "$id"; sleep 1 ;;
     paused) xdotool key --window "$id" space; sleep 1 ;;
     gameover) waitFor '\] verloren:' 120; sleep 4 ;;
+    won) xdotool key --window "$id" a; waitFor '\] gewonnen:' 120; sleep 4 ;;
     records) xdotool key --window "$id" space; sleep 1  # pause, QUIT to the menu, then RECORDS
       xdotool mousemove --window "$id" $((WIDTH / 2)) "$(awk -v h="$HEIGHT" -v u="$u" 'BEGIN {printf "%d", 0.58 * h + 7 * u}')" click 1; sleep 1
       # RECORDS is the middle of three in the row under CONTINUE, or the left of two without it

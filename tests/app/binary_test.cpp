@@ -19,6 +19,7 @@
 #include "tests/app/child.h"
 #include "tests/app/event_stream.h"
 #include "tests/app/framed_window.h"
+#include "tests/app/sdl_library.h"
 #include "tests/support/product.h"
 #include "tests/support/shell.h"
 #include "tests/support/xvfb.h"
@@ -113,12 +114,15 @@ std::string listed(const std::vector<apptest::WindowNotice>& notices) {
   return os.str();
 }
 
-// One private X server per test, with a known screen size and no window manager.
-class GameWindow : public ::testing::Test {
+// One private X server per test, with a known screen size and no window manager; the game runs on
+// each SDL library in turn.
+class GameWindow : public ::testing::TestWithParam<apptest::SdlLibrary> {
  protected:
   static constexpr int kScreenW = 1920, kScreenH = 1080;
 
   void SetUp() override {
+    library_ = apptest::useLibrary(GetParam(), tmp_.path());
+    if (!library_.skip.empty()) GTEST_SKIP() << library_.skip;
     ASSERT_TRUE(x_.ok()) << "Xvfb did not start";
     x_.exportDisplay();
   }
@@ -143,13 +147,19 @@ class GameWindow : public ::testing::Test {
     std::vector<std::string> fullEnv{"XDG_DATA_HOME=" + dataHome(), "SDL_AUDIODRIVER=dummy", "MIRELTO_STATS",
                                      run.events.env(),
                                      "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
+    fullEnv.insert(fullEnv.end(), library_.env.begin(), library_.env.end());
     fullEnv.insert(fullEnv.end(), env.begin(), env.end());
     run.game = std::make_unique<apptest::Child>(argv, fullEnv, tmp_.path());
     return run;
   }
 
   // The id of the window the game drew its first frame in, as it reports it; empty if none comes.
-  static std::string waitForWindow(const Started& run) { return run.events.windowId(60); }
+  // By then SDL has long been loaded, and has said which it is.
+  std::string waitForWindow(const Started& run) const {
+    std::string id = run.events.windowId(60);
+    EXPECT_EQ(apptest::ranOn(GetParam(), run.game->err()), "");
+    return id;
+  }
 
   static Asked geometry(const std::string& id) {
     Asked a;
@@ -198,14 +208,15 @@ class GameWindow : public ::testing::Test {
     EXPECT_EQ(WEXITSTATUS(status), 0) << run.seen();
   }
 
-  testsupport::Xvfb x_{kScreenW, kScreenH};
   apptest::TempDir tmp_;
+  apptest::LibraryRun library_;
+  testsupport::Xvfb x_{kScreenW, kScreenH};
   int starts_ = 0;
 };
 
 constexpr int kCentredW = 900, kCentredH = 760;
 
-TEST_F(GameWindow, OpensAtStoredGeometryKeptOnTheDisplay) {
+TEST_P(GameWindow, OpensAtStoredGeometryKeptOnTheDisplay) {
   struct Case {
     const char* name;
     const char* stored;  // the settings file's members, as a hand-edited file might hold them
@@ -238,7 +249,7 @@ TEST_F(GameWindow, OpensAtStoredGeometryKeptOnTheDisplay) {
   }
 }
 
-TEST_F(GameWindow, TerminationSignalSavesSettingsWithSortedKeys) {
+TEST_P(GameWindow, TerminationSignalSavesSettingsWithSortedKeys) {
   // Unsorted, spaced and with a member of the wrong kind: rewritten whole on exit.
   storeSettings(R"({ "windowY": 200, "sfxVolume": 0.25, "language": "de", "musicVolume": "laut",
                      "windowX": 100, "windowW": 800, "windowH": 600 })");
@@ -286,14 +297,15 @@ TEST_F(GameWindow, TerminationSignalSavesSettingsWithSortedKeys) {
   run.game->signal(SIGTERM);
   expectExitZero(run);
   EXPECT_EQ(settingsText(),
-            R"({"fullscreen":false,"language":"de","maximized":false,"musicVolume":0.34999999999999998,)"
-            R"("sfxVolume":0.25,"windowH":600,"windowW":800,"windowX":100,"windowY":200})");
+            R"({"contrast":"system","fullscreen":false,"language":"de","maximized":false,"motion":"system",)"
+            R"("musicVolume":0.34999999999999998,"sfxVolume":0.25,"windowH":600,"windowW":800,"windowX":100,)"
+            R"("windowY":200})");
 }
 
 // SDL makes a window anew when the renderer needs flags the window was not made with. Shown
 // before that, a window flashes up and is replaced, and whoever took the first window seen holds
 // a dead id. The server's notices, watched from before the start, show every window ever mapped.
-TEST_F(GameWindow, MapsExactlyOneWindowAndKeepsIt) {
+TEST_P(GameWindow, MapsExactlyOneWindowAndKeepsIt) {
   struct Case {
     const char* name;
     std::vector<std::string> args, env;
@@ -318,7 +330,12 @@ TEST_F(GameWindow, MapsExactlyOneWindowAndKeepsIt) {
     // A window replaced late would show in the frames after the first.
     for (int i = 0; i < 2; ++i)
       ASSERT_NE(run.events.waitFor("frames", 60, {}, at + 1, &at).kind, doc::Value::Null) << run.seen();
-    EXPECT_NE(run.events.waitFor("window", 0, apptest::withNumber("w", c.w)).kind, doc::Value::Null) << run.seen();
+    // SDL3 makes a window fullscreen only through a window manager's state, and this server has
+    // none: there the window keeps its size, and the one window mapped is what is left to see.
+    const bool sized = c.w != kScreenW || GetParam() == apptest::SdlLibrary::Classic;
+    if (sized) {
+      EXPECT_NE(run.events.waitFor("window", 0, apptest::withNumber("w", c.w)).kind, doc::Value::Null) << run.seen();
+    }
     const std::vector<apptest::WindowNotice> notices = watch.notices();
     run.game->signal(SIGTERM);
     expectExitZero(run);
@@ -343,7 +360,7 @@ TEST_F(GameWindow, MapsExactlyOneWindowAndKeepsIt) {
 // A window manager puts a frame with a title bar around the window: SDL reports where the client
 // area lies, while a position asked of the manager places the frame. Start after start, the window
 // must come back exactly where it was, not one title bar lower each time.
-TEST_F(GameWindow, UnderAWindowManagerComesBackExactlyWhereItWas) {
+TEST_P(GameWindow, UnderAWindowManagerComesBackExactlyWhereItWas) {
   const std::string home = tmp_.path() + "/wm";
   std::filesystem::create_directories(home);
   std::string openbox;
@@ -393,7 +410,7 @@ TEST_F(GameWindow, UnderAWindowManagerComesBackExactlyWhereItWas) {
   }
 }
 
-TEST_F(GameWindow, LastWindowOptionWinsAndIsStored) {
+TEST_P(GameWindow, LastWindowOptionWinsAndIsStored) {
   struct Case {
     const char* stored;
     std::vector<std::string> args;
@@ -415,7 +432,7 @@ TEST_F(GameWindow, LastWindowOptionWinsAndIsStored) {
   }
 }
 
-TEST_F(GameWindow, F11TogglesFullscreenAndSavesAtOnceCtrlQQuits) {
+TEST_P(GameWindow, F11TogglesFullscreenAndSavesAtOnceCtrlQQuits) {
   Started run = start();
   const std::string id = waitForWindow(run);
   ASSERT_FALSE(id.empty()) << run.seen();
@@ -460,7 +477,7 @@ TEST_F(GameWindow, F11TogglesFullscreenAndSavesAtOnceCtrlQQuits) {
   EXPECT_NE(run.events.waitFor("end", 0, apptest::withText("cause", "quit")).kind, doc::Value::Null) << run.seen();
 }
 
-TEST_F(GameWindow, SecondTerminationSignalEndsAtOnce) {
+TEST_P(GameWindow, SecondTerminationSignalEndsAtOnce) {
   Started run = start();
   ASSERT_FALSE(waitForWindow(run).empty()) << run.seen();
   // Both signals arrive while the game is stopped, so neither the first can finish the shutdown
@@ -477,5 +494,11 @@ TEST_F(GameWindow, SecondTerminationSignalEndsAtOnce) {
       << WEXITSTATUS(status) << run.seen();
   EXPECT_TRUE(run.events.named("end").empty()) << run.seen();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachSdl, GameWindow,
+                         ::testing::Values(apptest::SdlLibrary::Classic, apptest::SdlLibrary::OnSdl3),
+                         [](const ::testing::TestParamInfo<apptest::SdlLibrary>& info) {
+                           return apptest::libraryName(info.param);
+                         });
 
 }  // namespace

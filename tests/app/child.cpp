@@ -73,6 +73,11 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
   const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   pid_ = fork();
   if (pid_ == 0) {
+    // A group of its own, whose parent (the test) lies outside it: a test that stops the child
+    // (SIGSTOP) must not have the kernel end it. In the test's group, which is orphaned when the
+    // test runner's parent is outside the session, any other member's exit sends a stopped child
+    // SIGHUP and SIGCONT.
+    setpgid(0, 0);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     const rlimit noCore{0, 0};

@@ -99,18 +99,34 @@ TEST(FrameGovernor, WhetherAFrameIsPresented) {
   }
 }
 
-TEST(FrameGovernor, FrameStepFollowsTheClockUpToTheClamp) {
+// A long gap is clamped like any stall, and past kSleepGap it is told as the loop standing still.
+TEST(FrameGovernor, FrameStepFollowsTheClockUpToTheClampAndLongGapsAreTold) {
   struct Case {
     double now;
     double dt;
+    bool stoodStill;
   } cases[] = {
-      {10 + 1.0 / 60, 1.0 / 60},
-      {10 + app::kCalmInterval, app::kCalmInterval},  // a calm frame's step is whole
-      {10 + app::kMaxFrameDt, app::kMaxFrameDt},
-      {10.25, app::kMaxFrameDt},
-      {12, app::kMaxFrameDt},  // a stall, or a window hidden for two seconds
+      {10 + 1.0 / 60, 1.0 / 60, false},
+      {10 + app::kCalmInterval, app::kCalmInterval, false},  // a calm frame's step is whole
+      {10 + app::kMaxFrameDt, app::kMaxFrameDt, false},
+      {10.25, app::kMaxFrameDt, false},
+      {12, app::kMaxFrameDt, false},  // a stall, or a window hidden for two seconds
+      {10 + app::kSleepGap, app::kMaxFrameDt, false},
+      {10 + app::kSleepGap + 0.01, app::kMaxFrameDt, true},  // stopped and continued
+      {70, app::kMaxFrameDt, true},                          // a minute of sleep
   };
-  for (const Case& c : cases) EXPECT_NEAR(running().frameDt(c.now), c.dt, 1e-12) << c.now;
+  for (const Case& c : cases) {
+    EXPECT_NEAR(running().frameDt(c.now), c.dt, 1e-12) << c.now;
+    EXPECT_EQ(running().stoodStill(c.now), c.stoodStill) << c.now;
+  }
+}
+
+// The gap is measured from the frame last drawn: a later frame on time is no gap.
+TEST(FrameGovernor, AGapIsToldOnlyByTheFrameAfterIt) {
+  FrameGovernor g = running();
+  ASSERT_TRUE(g.stoodStill(15));
+  g.afterFrame(kPresented, 15);
+  EXPECT_FALSE(g.stoodStill(15.02));
 }
 
 TEST(FrameGovernor, WaitAfterAFrame) {

@@ -551,6 +551,10 @@ TEST(Soak, DemonstrationRunsThroughItsSectionsCleanly) {
   // The frame that took the focus loss has ended once a later window of frames is told.
   ASSERT_TRUE(told(waitFor(s, "frames", {}, lost + 1))) << s.seen();
   EXPECT_TRUE(s.events().named("pause").empty()) << s.seen();
+  // Nobody plays the demonstration: the screensaver may come all through it.
+  const std::vector<doc::Value> desktop = s.events().named("desktop");
+  ASSERT_FALSE(desktop.empty()) << s.seen();
+  for (const doc::Value& d : desktop) EXPECT_TRUE(d["screensaver"].boolean) << d.dump();
   const std::vector<doc::Value> demo = s.events().named("demo");
   const auto interrupted = [](const doc::Value& e) { return e["section"].text == "interrupted"; };
   EXPECT_TRUE(std::none_of(demo.begin(), demo.end(), interrupted)) << s.seen();

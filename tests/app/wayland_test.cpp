@@ -1,7 +1,8 @@
 // The real game under a real Wayland compositor (Weston's X11 back end in a private Xvfb) with the
 // desktop and kiosk shells at scales 1 and 2: the driver it picks, sizes that agree, a picture of
 // the whole menu, the pointer, F11, auto-pause, and the settings it leaves; and where it falls
-// back to X11. What the game did is read from its event stream; the screen from the Xvfb.
+// back to X11; each on classic SDL2 and on SDL2 on SDL3. What the game did is read from its event
+// stream; the screen from the Xvfb.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "tests/app/child.h"
 #include "tests/app/event_stream.h"
 #include "tests/app/screen_picture.h"
+#include "tests/app/sdl_library.h"
 #include "tests/app/session.h"
 #include "tests/support/weston.h"
 #include "tests/support/guide_seen.h"
@@ -31,6 +34,7 @@ namespace {
 using apptest::Box;
 using apptest::Child;
 using apptest::EventStream;
+using apptest::SdlLibrary;
 using apptest::withText;
 
 const std::string kGame = MIRELTO_BINARY_DIR "/app/mirelto";
@@ -54,14 +58,20 @@ bool isNull(const doc::Value& v) { return v.kind == doc::Value::Null; }
 // The game as a client of its own Weston, with its own data folder and event stream.
 class WaylandGame {
  public:
-  WaylandGame(const std::string& shell, int scale, Size output = kOutput, Size stored = kStored, bool maximized = false)
-      : weston_(shell, scale, output.w, output.h), events_(tmp_.path() + "/events.jsonl") {
+  WaylandGame(SdlLibrary library, const std::string& shell, int scale, Size output = kOutput, Size stored = kStored,
+              bool maximized = false)
+      : library_(library),
+        run_(apptest::useLibrary(library, tmp_.path())),
+        weston_(shell, scale, output.w, output.h),
+        events_(tmp_.path() + "/events.jsonl") {
     std::filesystem::create_directories(tmp_.path() + "/data/Mirelto");
     testsupport::markGuideSeen(tmp_.path() + "/data/Mirelto");
     apptest::writeFile(settingsPath(), "{\"windowW\":" + std::to_string(stored.w) + ",\"windowH\":" +
                                            std::to_string(stored.h) + (maximized ? ",\"maximized\":true}" : "}"));
   }
 
+  // Why the library cannot run here; empty when it can.
+  const std::string& skip() const { return run_.skip; }
   bool ok() const { return weston_.ok(); }
   testsupport::Weston& weston() { return weston_; }
   const EventStream& events() const { return events_; }
@@ -78,11 +88,14 @@ class WaylandGame {
           std::string("SDL_VIDEODRIVER"), events_.env(),
           "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"})
       full.push_back(e);
+    for (const std::string& e : run_.env) full.push_back(e);
     for (const std::string& e : env) full.push_back(e);
     game_ = std::make_unique<Child>(std::vector<std::string>{kGame}, full, tmp_.path());
   }
   Child& game() { return *game_; }
   std::string seen() const { return events_.tail() + "\n" + game_->err(); }
+  // Empty once SDL, loaded by now, has shown it is the library asked for.
+  std::string ranOn() const { return apptest::ranOn(library_, game_->err()); }
 
   // Pointer and keys through the Xvfb under Weston: its seat takes them as a player's.
   bool xdotool(const std::string& args) const {
@@ -119,6 +132,8 @@ class WaylandGame {
 
  private:
   apptest::TempDir tmp_;
+  SdlLibrary library_;
+  apptest::LibraryRun run_;
   testsupport::Weston weston_;
   EventStream events_;
   std::unique_ptr<Child> game_;
@@ -245,11 +260,12 @@ void PrintTo(const ShellCase& c, std::ostream* os) {
 }
 
 // One compositor and one game a case, so that CTest runs the cases side by side.
-class WaylandMenu : public ::testing::TestWithParam<ShellCase> {};
+class WaylandMenu : public ::testing::TestWithParam<std::tuple<ShellCase, SdlLibrary>> {};
 
 TEST_P(WaylandMenu, WholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSize) {
-  const ShellCase& c = GetParam();
-  WaylandGame g(c.shell, c.scale, kOutput, kStored, c.maximized);
+  const ShellCase& c = std::get<0>(GetParam());
+  WaylandGame g(std::get<1>(GetParam()), c.shell, c.scale, kOutput, kStored, c.maximized);
+  if (!g.skip().empty()) GTEST_SKIP() << g.skip();
   ASSERT_TRUE(g.ok()) << g.weston().log();
   g.start();
   const EventStream& ev = g.events();
@@ -257,6 +273,7 @@ TEST_P(WaylandMenu, WholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSize) 
 
   const doc::Value video = ev.waitFor("video", kStartTimeout);
   ASSERT_FALSE(isNull(video)) << g.seen();
+  EXPECT_EQ(g.ranOn(), "");
   EXPECT_EQ(video["driver"].text, "wayland") << g.seen();
 
   // The kiosk shell gives every window the whole output; the desktop keeps the stored size or
@@ -385,19 +402,28 @@ TEST_P(WaylandMenu, WholeAndSharpSizesAgreePointerF11AutoPauseAndTheStoredSize) 
   EXPECT_EQ(saved["maximized"].boolean, c.maximized);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryShellAndScale, WaylandMenu, ::testing::ValuesIn(kShellCases),
-                         [](const ::testing::TestParamInfo<ShellCase>& info) { return std::string(info.param.name); });
+constexpr SdlLibrary kLibraries[] = {SdlLibrary::Classic, SdlLibrary::OnSdl3};
+
+INSTANTIATE_TEST_SUITE_P(EveryShellAndScale, WaylandMenu,
+                         ::testing::Combine(::testing::ValuesIn(kShellCases), ::testing::ValuesIn(kLibraries)),
+                         [](const ::testing::TestParamInfo<WaylandMenu::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) + apptest::libraryName(std::get<1>(info.param));
+                         });
 
 // [SECTION] A small output
 
-TEST(Wayland, StoredWindowLargerThanTheOutputOpensFittedAndKeepsItsStoredSize) {
+class Wayland : public ::testing::TestWithParam<SdlLibrary> {};
+
+TEST_P(Wayland, StoredWindowLargerThanTheOutputOpensFittedAndKeepsItsStoredSize) {
   // Room for the frame: 20 units across, 60 down (the panel and the title bar).
   const Size output{800, 500}, stored{1000, 700}, fitted{780, 440};
-  WaylandGame g("desktop", 2, output, stored);
+  WaylandGame g(GetParam(), "desktop", 2, output, stored);
+  if (!g.skip().empty()) GTEST_SKIP() << g.skip();
   ASSERT_TRUE(g.ok()) << g.weston().log();
   g.start();
   size_t windowAt = 0;
   ASSERT_FALSE(isNull(g.events().waitFor("window", kStartTimeout, sized(fitted, 2), 0, &windowAt))) << g.seen();
+  EXPECT_EQ(g.ranOn(), "");
   MenuParts m;
   const apptest::Picture pic = menuPicture(g, windowAt, &m);
   EXPECT_TRUE(pic.savePng(picturePath("wayland-small-output")));
@@ -417,15 +443,37 @@ TEST(Wayland, StoredWindowLargerThanTheOutputOpensFittedAndKeepsItsStoredSize) {
   EXPECT_EQ(saved["windowH"].number, stored.h);
 }
 
+// [SECTION] The player's own word to SDL3
+
+// SDL2 on SDL3 scales to the display unless told otherwise; the game tells it otherwise, but a
+// player who sets it in the environment gets what was asked for: scale 1, a drawable of the
+// window's logical size. (Classic SDL2 does not know the setting.)
+TEST(WaylandOnSdl3, PlayersOwnScaleToDisplayStays) {
+  WaylandGame g(SdlLibrary::OnSdl3, "desktop", 2);
+  if (!g.skip().empty()) GTEST_SKIP() << g.skip();
+  ASSERT_TRUE(g.ok()) << g.weston().log();
+  g.start({"SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY=1"});
+  EXPECT_FALSE(isNull(g.events().waitFor("window", kStartTimeout, sized(kStored, 1)))) << g.seen();
+  EXPECT_EQ(g.ranOn(), "");
+  g.game().signal(SIGTERM);
+  const int status = g.game().wait(kStepTimeout);
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << g.seen();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // [SECTION] The driver's choice
 
-TEST(Wayland, PlayersDriverWinsAndAWaylandSessionWithoutItsCompositorFallsBackToX11) {
-  WaylandGame chosen("desktop", 1);
+TEST_P(Wayland, PlayersDriverWinsAndAWaylandSessionWithoutItsCompositorFallsBackToX11) {
+  WaylandGame chosen(GetParam(), "desktop", 1);
+  if (!chosen.skip().empty()) GTEST_SKIP() << chosen.skip();
   ASSERT_TRUE(chosen.ok()) << chosen.weston().log();
   chosen.start({"SDL_VIDEODRIVER=x11"});
   apptest::GameSession gone(1024, 768, 640, 480);
   ASSERT_TRUE(gone.ok());
-  gone.start({"WAYLAND_DISPLAY=wayland-nobody-listens"});
+  apptest::TempDir links;
+  std::vector<std::string> goneEnv = apptest::useLibrary(GetParam(), links.path()).env;
+  goneEnv.push_back("WAYLAND_DISPLAY=wayland-nobody-listens");
+  gone.start(goneEnv);
   struct Case {
     const char* name;
     const EventStream& events;
@@ -437,11 +485,15 @@ TEST(Wayland, PlayersDriverWinsAndAWaylandSessionWithoutItsCompositorFallsBackTo
     const doc::Value video = c.events.waitFor("video", kStartTimeout);
     ASSERT_FALSE(isNull(video)) << c.events.tail() << c.game.err();
     EXPECT_EQ(video["driver"].text, "x11") << video.dump();
+    EXPECT_EQ(apptest::ranOn(GetParam(), c.game.err()), "");
     c.game.signal(SIGTERM);
     const int status = c.game.wait(kStepTimeout);
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << c.game.err();
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachSdl, Wayland, ::testing::ValuesIn(kLibraries),
+                         [](const ::testing::TestParamInfo<SdlLibrary>& info) { return apptest::libraryName(info.param); });
 
 }  // namespace

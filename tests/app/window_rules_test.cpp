@@ -1,4 +1,5 @@
-// The window's sizing rules: fitting to an output, which sizes are kept, the scale SDL's figures allow.
+// The window's sizing rules: fitting to an output, which sizes are kept, the scale SDL's figures allow,
+// which corner a library puts at the place asked for.
 #include "app/window_rules.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,42 @@ TEST(WindowRules, ScaleComesFromFiguresThatAgreeWithTheOutput) {
     const app::Drawable d = app::deriveDrawable(c.logical, c.pixels, c.outputLogical, c.outputPixels);
     EXPECT_EQ(d.pixels, c.drawable) << d.pixels.w << "x" << d.pixels.h;
     EXPECT_DOUBLE_EQ(d.scale, c.scale);
+  }
+}
+
+// Figures as openbox frames a window (1 across, 20 down) asked for at 200,150.
+TEST(WindowRules, TheCornerALibraryPlacesIsReadOffTheFramedWindowAndTheFramesCornerIsKept) {
+  using app::Corner;
+  using app::Point;
+  const app::Borders openbox{1, 20};
+  struct Case {
+    const char* name;
+    Point asked, reported;
+    app::Borders frame;
+    Corner rule;
+    Point askFor;  // to put the frame's corner at `asked`
+  } cases[] = {
+      {"classic SDL2: the frame's corner where asked", {200, 150}, {201, 170}, openbox, Corner::Frame, {200, 150}},
+      {"SDL2 on SDL3: the client area's corner where asked", {200, 150}, {200, 150}, openbox, Corner::Client,
+       {201, 170}},
+      {"at the screen's top edge, on SDL3", {40, 0}, {40, 0}, openbox, Corner::Client, {41, 20}},
+      {"no frame yet, or no window manager", {200, 150}, {200, 150}, {0, 0}, Corner::Unknown, {200, 150}},
+      {"a title bar only", {200, 150}, {200, 174}, {0, 24}, Corner::Frame, {200, 150}},
+      {"placed elsewhere by the manager", {200, 150}, {640, 300}, openbox, Corner::Unknown, {200, 150}},
+      {"pushed down by the manager by a frame's width only", {200, 150}, {200, 170}, openbox, Corner::Unknown,
+       {200, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(app::placedCorner(c.asked, c.reported, c.frame), c.rule);
+    const Point to = app::positionFor(c.rule, c.asked, c.frame);
+    EXPECT_EQ(to, c.askFor) << to.x << "," << to.y;
+    // Asked for there, the client area comes to lie a frame's width inside the asked corner under
+    // either rule, and the corner that is stored is that one again: the window stays put.
+    if (c.rule != Corner::Unknown) {
+      const Point client = c.rule == Corner::Frame ? c.reported : to;
+      EXPECT_EQ(app::frameCorner(client, c.frame), c.asked);
+    }
   }
 }
 

@@ -186,6 +186,17 @@ TEST_F(GameTest, HitObstaclesBurstAndGoDiamondsTurn) {
   EXPECT_EQ(game->board.cellAt(0, 2), mi::kEmpty);
 }
 
+// A breaking rock tells its change of the multiplier by its sign as well as by its debris's
+// colour, once however many frames the burst lasts; a diamond changes no multiplier and says none.
+TEST_F(GameTest, ABreakingRockShowsItsMultiplierBySign) {
+  playPicture({"a1 a2 +2 -1 <>", ".. .. .. b1 b3"});
+  for (mi::Obstacle& o : game->board.obstacles) o.vanishTime = 0.5;
+  for (int f = 0; f < 10; ++f) playFrame(1.0 / 144);
+  std::vector<std::string> texts;
+  for (const ui::FloatToken& t : game->tokens) texts.push_back(t.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"\u00d7+2", "\u00d7-1"}));
+}
+
 TEST_F(GameTest, HintExpiresAndTokensFollowASmoothstep) {
   playPicture(kCalm);
   game->hintIdA = 0;

@@ -320,7 +320,14 @@ class FrameSaving : public ScreenTest {
   }
 };
 
+// The two programs name their suites apart: ctest knows a test by its name, and two of one name
+// would share one entry's properties and fixtures.
+#if defined(MIRELTO_SAVING_ON_WINDOW)
+using FrameSavingOnGl = FrameSaving;
+TEST_F(FrameSavingOnGl, EveryScreenShowsWhatItsFullRedrawShows) {
+#else
 TEST_F(FrameSaving, EveryScreenShowsWhatItsFullRedrawShows) {
+#endif
   for (const Scenario& sc : screens()) expectSamePictures(sc);
 }
 

@@ -64,9 +64,8 @@ TEST_F(PageKeys, SettingsSlidersStepByFivePercentAndTheLanguageGridIsWalked) {
   EXPECT_EQ(i18n::currentLanguage(), next);
   EXPECT_EQ(game->settings.language, next);
   frame();
-  // Back on the box; below it QUIT, then BACK, which leaves the page.
-  key(keys::kDown);
-  key(keys::kDown);
+  // Back on the box; below it the motion and contrast rows, QUIT, then BACK, which leaves the page.
+  for (int i = 0; i < 4; ++i) key(keys::kDown);
   key(keys::kReturn);
   EXPECT_EQ(game->screen, Game::Ready);
   EXPECT_FALSE(harness->ctx.quit);

@@ -8,6 +8,7 @@
 #include "audio/audio.h"
 #include "i18n/i18n.h"
 #include "screens/settings.h"
+#include "ui/appearance.h"
 #include "tests/screens/pages_fixture.h"
 
 namespace {
@@ -39,11 +40,13 @@ struct Variant {
   const char* name;
   int w, h;
   const char* language;
+  bool highContrast = false;
 };
 
 const Variant kVariants[] = {
     {"1280x720", 1280, 720, "en"}, {"720x1280", 720, 1280, "en"}, {"ja-1280x720", 1280, 720, "ja"},
-    {"ja-720x1280", 720, 1280, "ja"}, {"fr-1280x720", 1280, 720, "fr"}};  // French: long words
+    {"ja-720x1280", 720, 1280, "ja"}, {"fr-1280x720", 1280, 720, "fr"},  // French: long words
+    {"high-1280x720", 1280, 720, "en", true}, {"high-720x1280", 720, 1280, "en", true}};
 
 TEST_F(PageTest, PicturesOfEveryPage) {
   pagetest::writeScores(10);
@@ -51,6 +54,7 @@ TEST_F(PageTest, PicturesOfEveryPage) {
     for (const Picture& p : kPictures) {
       SCOPED_TRACE(testing::Message() << p.name << " " << v.name);
       i18n::setLanguage(v.language);
+      ui::setAppearance({.highContrast = v.highContrast});
       pagetest::writeMaxLevel(p.maxLevel);
       screens::setLanguagePickerOpen(p.languageGrid);
       audio::setMusicVolume(p.volumes);
@@ -67,6 +71,7 @@ TEST_F(PageTest, PicturesOfEveryPage) {
       EXPECT_GT(colours.size(), 50u);
     }
   }
+  ui::setAppearance({});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "i18n/i18n.h"
+#include "ui/appearance.h"
 #include "tests/screens/screen_frame.h"
 
 namespace {
@@ -16,12 +17,19 @@ struct Look {
   const char* tag;
   int w, h;
   const char* language;
+  ui::Appearance appearance = {};
+  // Shades a picture shows at least: under high contrast the pause's opaque veil leaves only its
+  // texts and button on one fill.
+  unsigned shades = 50;
 };
 
 const Look kLooks[] = {
     {"1280x720", 1280, 720, "en"},
     {"720x1280", 720, 1280, "en"},
     {"ja-1280x720", 1280, 720, "ja"},
+    {"high-1280x720", 1280, 720, "en", {.highContrast = true}, 20},
+    {"high-720x1280", 720, 1280, "en", {.highContrast = true}, 20},
+    {"calm-1280x720", 1280, 720, "en", {.reducedMotion = true}},
 };
 
 class Pictures : public ScreenTest, public ::testing::WithParamInterface<Look> {
@@ -31,8 +39,10 @@ class Pictures : public ScreenTest, public ::testing::WithParamInterface<Look> {
     H = GetParam().h;
     ScreenTest::SetUp();
     i18n::setLanguage(GetParam().language);
+    ui::setAppearance(GetParam().appearance);
   }
   void TearDown() override {
+    ui::setAppearance({});
     i18n::setLanguage("en");
     ScreenTest::TearDown();
   }
@@ -43,7 +53,7 @@ class Pictures : public ScreenTest, public ::testing::WithParamInterface<Look> {
     std::set<uint32_t> colours;
     for (int y = 0; y < H; y += 7)
       for (int x = 0; x < W; x += 7) colours.insert(rgb(x, y));
-    EXPECT_GT(colours.size(), 50u) << name;
+    EXPECT_GT(colours.size(), GetParam().shades) << name;
   }
   // A real level, settled after its fly-in, with points to spend.
   void playLevel(int level) {

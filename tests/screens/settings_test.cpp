@@ -7,6 +7,7 @@
 #include "audio/audio.h"
 #include "i18n/i18n.h"
 #include "screens/settings.h"
+#include "store/storage.h"
 #include "tests/screens/pages_fixture.h"
 #include "tests/support/input.h"
 
@@ -217,6 +218,60 @@ TEST_F(SettingsTest, QuitAndBackSaveTheSettings) {
   click(0.5 * W(), H() - 14 * u());
   EXPECT_EQ(game->screen, ui::Game::Ready);
   EXPECT_NE(pagetest::readDataFile("settings.json"), "<missing>");
+}
+
+// Motion and contrast: each of the three choices is taken and saved at once, the other row stays.
+TEST_F(SettingsTest, MotionAndContrastChoicesAreTakenAndSaved) {
+  using store::Contrast;
+  using store::Motion;
+  struct Case {
+    int row, option;
+    Motion motion;
+    Contrast contrast;
+  } cases[] = {
+      {0, 2, Motion::Reduced, Contrast::System}, {1, 2, Motion::Reduced, Contrast::High},
+      {0, 1, Motion::Full, Contrast::High},      {1, 1, Motion::Full, Contrast::Normal},
+      {0, 0, Motion::System, Contrast::Normal},  {1, 0, Motion::System, Contrast::System},
+  };
+  for (const auto& [w, h] : {std::pair{1280, 720}, {720, 1280}, {1000, 1000}}) {
+    openSettings(w, h);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h << " row " << c.row << " option " << c.option);
+      const ui::Rect r = screens::choiceRect(W(), H(), c.row, c.option);
+      click(r.x + r.w / 2, r.y + r.h / 2);
+      EXPECT_EQ(game->settings.motion, c.motion);
+      EXPECT_EQ(game->settings.contrast, c.contrast);
+      const store::Settings saved = store::loadSettings();
+      EXPECT_EQ(saved.motion, c.motion);
+      EXPECT_EQ(saved.contrast, c.contrast);
+      EXPECT_EQ(game->screen, ui::Game::Settings);
+    }
+  }
+}
+
+// The rows lie between the language box and QUIT in every shape, the tight square one too, with
+// room to tell the choices apart: nothing overlaps, nothing leaves the window.
+TEST(SettingsChoices, FitBetweenTheLanguageBoxAndQuitInEveryShape) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, {720, 1280}, {1000, 1000}, {640, 480}, {1900, 1020},
+                             {2560, 1080}, {480, 800}, {800, 600}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    const Layout l(w, h);
+    const double quitTop = h - 35 * l.u;
+    double lastBottom = l.y3 + l.boxH;
+    for (int row = 0; row < screens::kChoiceRows; ++row) {
+      double lastRight = l.x0;
+      for (int k = 0; k < screens::kChoiceOptions; ++k) {
+        const ui::Rect r = screens::choiceRect(w, h, row, k);
+        EXPECT_GT(r.y, lastBottom);
+        EXPECT_GT(r.x, lastRight);
+        EXPECT_LE(r.x + r.w, l.x0 + l.cw + 1e-9);
+        EXPECT_GE(r.h, 4 * l.u);  // a button, not a line
+        lastRight = r.x + r.w;
+      }
+      lastBottom = screens::choiceRect(w, h, row, 0).y + screens::choiceRect(w, h, row, 0).h;
+    }
+    EXPECT_LT(lastBottom, quitTop);
+  }
 }
 
 }  // namespace

@@ -27,9 +27,10 @@ const std::string& useScratchDataHome() {
 
 std::string describe(const store::Settings& s) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "music %.17g sfx %.17g fullscreen %d maximized %d window %dx%d at %d,%d",
+  std::snprintf(buf, sizeof buf, "music %.17g sfx %.17g fullscreen %d maximized %d window %dx%d at %d,%d motion %s contrast %s",
                 s.musicVolume, s.sfxVolume, s.fullscreen, s.maximized, s.windowW, s.windowH,
-                s.windowX, s.windowY);
+                s.windowX, s.windowY, store::kMotionNames[static_cast<int>(s.motion)],
+                store::kContrastNames[static_cast<int>(s.contrast)]);
   return "language \"" + s.language + "\" " + buf;
 }
 
@@ -88,6 +89,8 @@ store::Settings goodSettings() {
   s.windowH = 720;
   s.windowX = 10;
   s.windowY = 20;
+  s.motion = store::Motion::Reduced;
+  s.contrast = store::Contrast::High;
   return s;
 }
 
@@ -206,8 +209,8 @@ store::SavedLevel goodLevel() {
 std::string goodFile(const std::string& file) {
   if (file == "game.json") return store::encodeLevel(goodLevel()).dump();
   if (file == "settings.json")
-    return R"({"fullscreen":true,"language":"de","maximized":false,"musicVolume":0.5,"sfxVolume":0.25,)"
-           R"("windowH":720,"windowW":1280,"windowX":10,"windowY":20})";
+    return R"({"contrast":"high","fullscreen":true,"language":"de","maximized":false,"motion":"reduced",)"
+           R"("musicVolume":0.5,"sfxVolume":0.25,"windowH":720,"windowW":1280,"windowX":10,"windowY":20})";
   if (file == "progress.json") return R"({"maxLevel":)" + std::to_string(kGoodLevel) + "}";
   return scoresFile(goodScores());
 }
@@ -253,7 +256,7 @@ std::vector<HostileFile> hostileFiles() {
   // Wrong kinds: every member that the loader reads holds a kind it does not take.
   add("wrong kinds everywhere", S, [] {
     return R"({"language":["de"],"musicVolume":"0.5","sfxVolume":true,"fullscreen":1,"maximized":"yes",)"
-           R"("windowW":{"w":1},"windowH":null,"windowX":"10","windowY":[20]})";
+           R"("windowW":{"w":1},"windowH":null,"windowX":"10","windowY":[20],"motion":2,"contrast":["high"]})";
   }, defaultRecord(S));
   add("wrong kinds everywhere", P, [] { return R"({"maxLevel":[37]})"; }, defaultRecord(P));
   add("wrong top-level kind", P, [] { return "37"; }, defaultRecord(P));

@@ -161,11 +161,50 @@ TEST_F(StoreFiles, SettingsFromFile) {
   }
 }
 
+// Motion and contrast are words; one that names no choice, or is no word, is damage: that member
+// falls back to System and the load says so in one line, whichever of the two are damaged.
+TEST_F(StoreFiles, MotionAndContrastFromFile) {
+  using store::Contrast;
+  using store::Motion;
+  struct Case {
+    const char* text;
+    Motion motion;
+    Contrast contrast;
+    const char* err;
+  } cases[] = {
+      {R"({})", Motion::System, Contrast::System, ""},
+      {R"({"motion":"reduced","contrast":"high"})", Motion::Reduced, Contrast::High, ""},
+      {R"({"motion":"full","contrast":"normal"})", Motion::Full, Contrast::Normal, ""},
+      {R"({"motion":"system","contrast":"system"})", Motion::System, Contrast::System, ""},
+      {R"({"motion":null,"contrast":"high"})", Motion::System, Contrast::High, ""},
+      {R"({"motion":"Reduced","contrast":"high"})", Motion::System, Contrast::High,
+       "[store] settings.json: motion ohne bekannten Wert, es gilt System\n"},
+      {R"({"motion":"full","contrast":2})", Motion::Full, Contrast::System,
+       "[store] settings.json: contrast ohne bekannten Wert, es gilt System\n"},
+      {R"({"motion":["reduced"],"contrast":""})", Motion::System, Contrast::System,
+       "[store] settings.json: motion, contrast ohne bekannten Wert, es gilt System\n"},
+      {R"({"motion":true,"contrast":"high","windowW":1000})", Motion::System, Contrast::High,
+       "[store] settings.json: motion ohne bekannten Wert, es gilt System\n"},
+  };
+  for (const Case& c : cases) {
+    put("settings.json", c.text);
+    testing::internal::CaptureStderr();
+    const store::Settings s = store::loadSettings();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.motion, c.motion) << c.text;
+    EXPECT_EQ(s.contrast, c.contrast) << c.text;
+    EXPECT_EQ(err, c.err) << c.text;
+  }
+  // The rest of a file with a damaged choice still counts.
+  EXPECT_EQ(store::loadSettings().windowW, 1000);
+}
+
 TEST_F(StoreFiles, SettingsRoundTrip) {
   store::saveSettings(store::Settings{});
   EXPECT_EQ(get("settings.json"),
-            R"({"fullscreen":false,"language":"","maximized":false,"musicVolume":0.34999999999999998,)"
-            R"("sfxVolume":1,"windowH":760,"windowW":900,"windowX":-1000000,"windowY":-1000000})");
+            R"({"contrast":"system","fullscreen":false,"language":"","maximized":false,"motion":"system",)"
+            R"("musicVolume":0.34999999999999998,"sfxVolume":1,"windowH":760,"windowW":900,"windowX":-1000000,)"
+            R"("windowY":-1000000})");
   EXPECT_FALSE(exists(file("settings.json.tmp")));
 
   store::Settings s;
@@ -178,6 +217,8 @@ TEST_F(StoreFiles, SettingsRoundTrip) {
   s.windowH = 2160;
   s.windowX = -1920;
   s.windowY = 0;
+  s.motion = store::Motion::Reduced;
+  s.contrast = store::Contrast::High;
   store::saveSettings(s);
   store::Settings back = store::loadSettings();
   EXPECT_TRUE(back == s);

@@ -14,7 +14,7 @@ import sys
 # Highest first. Libraries in one row may include each other, as long as no cycle comes of it.
 LAYERS = [
     ["app"],
-    ["screens"],
+    ["screens", "desktop"],  # desktop: the desktop's settings, read for the shell
     ["game"],
     ["ui"],
     ["store", "i18n", "audio"],

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
 #include "tests/support/frame_harness.h"
+#include "ui/appearance.h"
 #include "ui/fireworks.h"
 #include "ui/gpu.h"
 
@@ -256,6 +258,38 @@ TEST(Fireworks, DrawOrderTrailsThenHeadsThenSparks) {
   EXPECT_NEAR(testsupport::red(h.pixel(50, 60)), 128, 3);
   EXPECT_EQ(h.pixel(50, 70), 0xFF000000u);
   EXPECT_EQ(h.pixel(24, 20), 0xFF00FF00u);
+}
+
+// Under reduced motion every kind of debris comes thinner and shorter-lived, from the same draws;
+// fireworks do not start at all.
+TEST(Particles, ReducedMotionThinsAndShortensEverySpawnAndStopsFireworks) {
+  using Spawn = void (*)(ui::Particles&);
+  const Spawn spawns[] = {
+      [](ui::Particles& p) { p.spawnSand(100, 50, 20, 10, {0x123456}, 20); },
+      [](ui::Particles& p) { p.spawnExplosion(100, 50, 20, 10, {0x123456}, 50); },
+      [](ui::Particles& p) { p.spawnDynamite(100, 50, 40, {0x123456}); },
+  };
+  for (const Spawn spawn : spawns) {
+    ui::Particles full, calm;
+    full.rng.seed(11);
+    calm.rng.seed(11);
+    spawn(full);
+    ui::setAppearance({.reducedMotion = true});
+    spawn(calm);
+    ui::setAppearance({});
+    ASSERT_FALSE(calm.items.empty());
+    EXPECT_LE(2 * calm.items.size(), full.items.size());
+    double fullLongest = 0, calmLongest = 0;
+    for (const auto& q : full.items) fullLongest = std::max(fullLongest, q.maxLife);
+    for (const auto& q : calm.items) calmLongest = std::max(calmLongest, q.maxLife);
+    EXPECT_LE(calmLongest, 0.5 * fullLongest);
+  }
+  ui::Fireworks fw;
+  ui::setAppearance({.reducedMotion = true});
+  fw.start(100);
+  EXPECT_EQ(fw.update(5, 800, 600), 0);
+  ui::setAppearance({});
+  EXPECT_TRUE(fw.rockets.empty() && fw.sparks.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/ui/canvas.h"
+#include "ui/appearance.h"
 #include "tests/ui/domino.h"
 
 namespace {
@@ -232,6 +233,65 @@ TEST(PipContrast, FaintNumeralsGetADarkEdgeAndOthersNone) {
   ASSERT_FALSE(ui::pipNeedsEdge(theme::kStoneThemes[1], theme::kPipPalettes[0][2]));
   EXPECT_GT(darkPixels(1, 3, 4), 100);
   EXPECT_EQ(darkPixels(1, 0, 2), 0);
+}
+
+// High contrast for the length of a test.
+struct HighContrast {
+  HighContrast() { ui::setAppearance({.highContrast = true}); }
+  ~HighContrast() { ui::setAppearance({}); }
+};
+
+// Every face × palette pair: under high contrast each value is ringed, opaque, and reads by the
+// floor against its ring or against every surface of the face it lies on.
+TEST(PipContrast, HighContrastRingsEveryValueAboveTheFloors) {
+  HighContrast high;
+  int white = 0;
+  for (int t = 0; t < theme::kStoneThemeCount; ++t) {
+    const theme::StoneTheme& th = theme::kStoneThemes[t];
+    const bool numerals = th.numerals != 0;
+    const double floor = numerals ? ui::kTextContrastFloor : ui::kPipContrastFloor;
+    for (int p = 0; p < theme::kPipPaletteCount; ++p)
+      for (int v = 1; v <= 6; ++v) {
+        const unsigned colour = theme::kPipPalettes[p][v];
+        SCOPED_TRACE(testing::Message() << "theme " << t << " palette " << p << " value " << v);
+        const ui::PipRing ring = ui::pipRing(th, colour, numerals);
+        EXPECT_TRUE(ring.drawn);
+        EXPECT_EQ(ring.alpha, 1);
+        EXPECT_GE(std::max(ui::contrastRatio(colour, ring.colour), ui::pipContrast(th, colour)), floor);
+        white += ring.colour == 0xffffff;
+      }
+  }
+  // Some dark numerals on the grey disc need the white ring; most take black.
+  EXPECT_GT(white, 0);
+}
+
+TEST(PipContrast, HighContrastRingsPipsTheNormalLookLeavesBare) {
+  // Value 1 of palette 0 reads on theme 0's cream face and goes bare in the normal look.
+  HighContrast high;
+  EXPECT_LT(ringDarkness(0, 0), 0x70);
+}
+
+// Under high contrast any ink on any fill reaches the text floor, and an ink that reads already
+// is kept; in the normal look the ink is kept whatever it is.
+TEST(PipContrast, ReadableInkReachesTheTextFloorOnAnyFill) {
+  const unsigned inks[] = {0xffffff, 0xffd700, 0xff1744, 0xaaaacc, 0x8888aa, 0x000000, 0x4caf50};
+  int failures = 0;
+  // Fills on a grid of 16 steps a channel; counted, so a fault shows once, not thousands of times.
+  for (unsigned r = 0; r < 256; r += 17)
+    for (unsigned g = 0; g < 256; g += 17)
+      for (unsigned b = 0; b < 256; b += 17) {
+        const unsigned fill = (r << 16) | (g << 8) | b;
+        for (unsigned ink : inks) {
+          const bool kept = ui::readableInk(fill, ink) == ink;
+          HighContrast high;
+          const unsigned out = ui::readableInk(fill, ink);
+          const bool reads = ui::contrastRatio(fill, ink) >= ui::kTextContrastFloor;
+          if (!kept || ui::contrastRatio(fill, out) < ui::kTextContrastFloor || (reads && out != ink)) {
+            ADD_FAILURE() << std::hex << "fill " << fill << " ink " << ink << " gives " << out;
+            if (++failures > 5) return;
+          }
+        }
+      }
 }
 
 }  // namespace
