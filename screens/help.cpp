@@ -76,6 +76,7 @@ std::vector<ui::TextSection> buildPage(int page) {
   keys.items.push_back("W = " + i18n::tr("hud.water") + dot + "T = " + i18n::tr("hud.time") + dot +
                        "A = " + i18n::tr("hud.auto"));
   keys.items.push_back(i18n::tr("help.keys.window"));
+  keys.items.push_back(i18n::tr("help.controls.appearance"));
   sections.push_back(std::move(keys));
   // The shoulder buttons do what U and H do, so they take the same labels.
   ui::TextSection pad = section("help.section.pad", {"help.pad.move", "help.pad.buttons"});

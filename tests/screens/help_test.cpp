@@ -75,6 +75,7 @@ std::vector<std::string> keyRules() {
   rules.push_back("W = " + i18n::tr("hud.water") + " \u00b7 T = " + i18n::tr("hud.time") +
                   " \u00b7 A = " + i18n::tr("hud.auto"));
   rules.push_back(i18n::tr("help.keys.window"));
+  rules.push_back(i18n::tr("help.controls.appearance"));
   rules.push_back(i18n::tr("help.pad.move"));
   rules.push_back(i18n::tr("help.pad.buttons"));
   rules.push_back(i18n::tr("help.pad.start") + " \u00b7 LB = " + i18n::tr("hud.undo") +
