@@ -17,6 +17,7 @@ mirelto_test_packages=(
   desktop-file-utils appstream groff-base man-db file dpkg-dev
   openbox
   weston  # a Wayland compositor with a seat, on the tests' own Xvfb
+  pulseaudio pulseaudio-utils  # a private sound server whose sinks a test removes and adds
 )
 
 mirelto_install() {
