@@ -31,6 +31,7 @@ constexpr Sfx kBuildOrder[] = {
 };
 
 constexpr int kMixChannels = 16;  // channel 0 is reserved for music
+constexpr Uint16 kFormat = AUDIO_S16LSB;  // the only one the synthesis writes
 
 // A NaN from a damaged settings file counts as silence rather than reaching the mixer.
 double clamp01(double v) { return v > 1 ? 1.0 : v >= 0 ? v : 0.0; }
@@ -47,9 +48,8 @@ SDL_AudioDeviceID mixerDevice() {
 
 }  // namespace
 
-bool openMixer(State& s, const char*& why) {
-  if (Mix_OpenAudio(22050, 0x8010, 1, 1024) != 0) {
-    why = "Mix_OpenAudio";
+bool openMixer(State& s) {
+  if (Mix_OpenAudio(22050, kFormat, 1, 1024) != 0) {
     return false;
   }
   int rate = 0;
@@ -60,8 +60,7 @@ bool openMixer(State& s, const char*& why) {
     s.format = format;
     s.channels = channels;
   }
-  if (s.format != 0x8010) {
-    why = "format";
+  if (s.format != kFormat) {
     Mix_CloseAudio();
     return false;
   }
@@ -88,9 +87,8 @@ bool init() {
     std::fprintf(stderr, "[audio] kein Ton-Subsystem: %s\n", SDL_GetError());
     return false;
   }
-  const char* why = "";
-  if (!openMixer(s, why)) {
-    if (std::strcmp(why, "format") == 0)
+  if (!openMixer(s)) {
+    if (s.format != kFormat)
       std::fprintf(stderr, "[audio] unerwartetes Mischformat 0x%04X — kein Ton\n", s.format);
     else
       std::fprintf(stderr, "[audio] Mix_OpenAudio: %s\n", SDL_GetError());

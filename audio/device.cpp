@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 #include "audio/audio.h"
 #include "audio/music.h"
@@ -23,7 +22,9 @@ constexpr auto kRetry = std::chrono::seconds(3);
 // PulseAudio), and a sound server may be slow to answer: none of it may hold up a frame, so it all
 // runs here. While it runs, State::lost keeps every other caller off the mixer.
 struct Worker {
-  std::thread thread;
+  // An SDL thread, not a std::thread: SDL frees the error text and thread-local storage it keeps
+  // for a thread only when the thread is its own.
+  SDL_Thread* thread = nullptr;
   std::mutex mutex;  // for the two flags; never taken together with State::mutex
   std::condition_variable wake;
   bool stop = false;
@@ -84,8 +85,7 @@ void renderWantedLoop(State& s) {
 // Opens the default output and takes up where the game was. The caller holds no lock.
 bool reopen(State& s) {
   const int oldRate = s.rate, oldChannels = s.channels;
-  const char* why = "";
-  if (!openMixer(s, why)) return false;
+  if (!openMixer(s)) return false;
   rebuildFor(s, oldRate, oldChannels);
   renderWantedLoop(s);
   double at = -1;
@@ -119,14 +119,14 @@ void restartSdlAudio() {
   SDL_InitSubSystem(SDL_INIT_AUDIO);
 }
 
-void recover() {
+int SDLCALL recover(void*) {
   State& s = st();
   Worker& w = worker();
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   bool told = false;
   for (;;) {
-    if (reopen(s)) return;
+    if (reopen(s)) return 0;
     if (!told) {
       std::fprintf(stderr,
                    "[audio] kein Ausgabegerät — das Spiel läuft stumm weiter und versucht es alle %d s und bei "
@@ -137,13 +137,18 @@ void recover() {
     }
     std::unique_lock<std::mutex> hold(w.mutex);
     const bool woken = w.wake.wait_for(hold, kRetry, [&] { return w.stop || w.added; });
-    if (w.stop) return;
+    if (w.stop) return 0;
     w.added = false;
     hold.unlock();
     // A device that was added comes through the running connection; the timed try starts anew, and
     // the devices it finds are reported as added, which only brings one more plain try.
     if (!woken) restartSdlAudio();
   }
+}
+
+void join(Worker& w) {
+  if (w.thread) SDL_WaitThread(w.thread, nullptr);
+  w.thread = nullptr;
 }
 
 }  // namespace
@@ -181,25 +186,27 @@ void onDeviceEvent(const SDL_AudioDeviceEvent& e) {
   std::fprintf(stderr, "[audio] Ausgabegerät entfernt — öffne die Standardausgabe neu\n");
   tell("lost", at);
   // The worker that found the last device has ended by now: it ends as the device opens.
-  if (w.thread.joinable()) w.thread.join();
+  join(w);
   {
     const std::lock_guard<std::mutex> hold(w.mutex);
     w.stop = w.added = false;
   }
-  w.thread = std::thread(recover);
+  w.thread = SDL_CreateThread(recover, "audio-device", nullptr);
+  // Without a thread the device stays lost; the game plays on silent.
+  if (!w.thread) std::fprintf(stderr, "[audio] kein Arbeitsfaden für das Gerät: %s — kein Ton mehr\n", SDL_GetError());
 }
 
 void setDeviceListener(void (*listener)(const DeviceChange& change)) { g_listener = listener; }
 
 void stopRecovery() {
   Worker& w = worker();
-  if (!w.thread.joinable()) return;
+  if (!w.thread) return;
   {
     const std::lock_guard<std::mutex> hold(w.mutex);
     w.stop = true;
     w.wake.notify_one();
   }
-  w.thread.join();
+  join(w);
 }
 
 }  // namespace audio

@@ -65,9 +65,10 @@ State& st();
 constexpr int kMusicChannel = 0;
 
 // Opens the mixer on the default output and sets it up as the game needs it (channels, format,
-// the signal's silence), filling in the spec; false with the mixer closed again when it cannot.
-// `why` gets the reason. The caller holds no lock: opening may take a while.
-bool openMixer(State& s, const char*& why);
+// the signal's silence), filling in the spec; false with the mixer closed again when it cannot
+// (the spec's format then tells an unusable format from no device). The caller holds no lock:
+// opening may take a while.
+bool openMixer(State& s);
 // Synthesises every effect for the current spec; old ones are freed. The lock is not needed while
 // nothing plays them.
 void buildEffects(std::map<Sfx, Sound>& effects);
