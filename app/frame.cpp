@@ -9,7 +9,7 @@
 
 namespace app {
 
-void beginPicture(ui::Ctx& ctx, ui::FrameImage& image, int pw, int ph, double scale) {
+void beginPicture(ui::Ctx& ctx, ui::FrameImage* image, int pw, int ph, double scale) {
   if (ctx.cr) cairo_destroy(ctx.cr);  // a picture begun and never ended is dropped
   ctx.cr = ui::gpuFrameImageBegin(image, scale);
   ctx.width = pw / scale;
@@ -24,13 +24,13 @@ void playFrame(ui::Game& game, ui::Ctx& ctx) {
   game.finishFrame(ctx);
 }
 
-ui::FrameChange endPicture(ui::Ctx& ctx, ui::FrameImage& image) {
+ui::FrameChange endPicture(ui::Ctx& ctx, ui::FrameImage* image) {
   if (ctx.cr) cairo_destroy(ctx.cr);
   ctx.cr = nullptr;
   return ui::gpuFrameCompare(image);
 }
 
-void composePicture(ui::FrameImage& image, SDL_Renderer* renderer) {
+void composePicture(ui::FrameImage* image, SDL_Renderer* renderer) {
   // Whatever the order of the drawing calls, cairo's picture lies over everything the compositor drew.
   ui::gpuComposeFrame(image, renderer);
 }

@@ -16,12 +16,12 @@ namespace app {
 // Starts the frame's picture on an image of pw × ph device pixels: ctx.cr draws on it, cleared and
 // scaled to logical pixels, ctx.width and ctx.height are its logical size, and the compositor's
 // frame is begun at the same scale.
-void beginPicture(ui::Ctx& ctx, ui::FrameImage& image, int pw, int ph, double scale);
+void beginPicture(ui::Ctx& ctx, ui::FrameImage* image, int pw, int ph, double scale);
 // The game's part: the controller's update, the screen it shows, the controller's finishFrame.
 void playFrame(ui::Game& game, ui::Ctx& ctx);
 // Ends the drawing and compares the picture with the one last composed.
-ui::FrameChange endPicture(ui::Ctx& ctx, ui::FrameImage& image);
+ui::FrameChange endPicture(ui::Ctx& ctx, ui::FrameImage* image);
 // Lays the picture on the renderer's target, over the compositor's calls; the caller presents.
-void composePicture(ui::FrameImage& image, SDL_Renderer* renderer);
+void composePicture(ui::FrameImage* image, SDL_Renderer* renderer);
 
 }  // namespace app

@@ -164,7 +164,7 @@ void applyWindowOptions(int argc, char** argv, store::Settings& s) {
 struct Shell {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  ui::FrameImage frame;  // the full-window cairo image and the streaming texture that shows it
+  ui::FrameImage* frame = nullptr;  // the full-window cairo image, its texture, the window as composed
   bool appliedFullscreen = false;
   double prevMouseX = 0, prevMouseY = 0;
   bool settingsDirty = false;
@@ -178,6 +178,7 @@ struct Shell {
   double statsStart = 0;
   int frames = 0, drawn = 0;
   double cpuSum = 0, presentSum = 0;
+  double longest = 0;  // of this second's frames, update to present, wall time
 };
 
 double displayInterval(SDL_Window* window) {
@@ -404,11 +405,11 @@ void printStats(Shell& sh, double now, int pw, int ph) {
       .add("pw", pw)
       .add("ph", ph);
   if (sh.statsOn)
-    std::fprintf(stderr, "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d\n",
+    std::fprintf(stderr, "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d   längster %5.1f ms\n",
                  sh.frames, 1000 * sh.cpuSum / n, 1000 * sh.presentSum / std::max(sh.frames, 1),
-                 ui::gpuDrawCalls(), ui::gpuCacheSize(), pw, ph);
+                 ui::gpuDrawCalls(), ui::gpuCacheSize(), pw, ph, 1000 * sh.longest);
   sh.frames = sh.drawn = 0;
-  sh.cpuSum = sh.presentSum = 0;
+  sh.cpuSum = sh.presentSum = sh.longest = 0;
   sh.statsStart = now;
 }
 
@@ -447,10 +448,12 @@ bool windowUnseen(SDL_Window* window) {
 }
 
 // A drawn frame's times: the drawing (update and compare) and the present, for the statistics.
-void countFrame(Shell& sh, bool presented, double cpu, double presentTime, int pw, int ph, double now) {
+void countFrame(Shell& sh, bool presented, double cpu, double presentTime, double wall, int pw, int ph,
+                double now) {
   if (!sh.counting) return;
   sh.drawn += 1;
   sh.cpuSum += cpu;
+  sh.longest = std::max(sh.longest, wall);
   if (presented) {
     sh.frames += 1;
     sh.presentSum += presentTime;
@@ -489,7 +492,7 @@ bool runFrame(Shell& sh, ui::Ctx& ctx) {
   const double frameEnd = nowSeconds();
 
   sh.governor.afterFrame({present, ctx.animating, sh.hadInput, change.calls, change.tiles}, now);
-  countFrame(sh, present, cpuEnd - cpuStart, frameEnd - cpuEnd, pw, ph, frameEnd);
+  countFrame(sh, present, cpuEnd - cpuStart, frameEnd - cpuEnd, frameEnd - cpuStart, pw, ph, frameEnd);
   saveSettingsIfDue(sh, ctx.time);
   if (g_terminate || ctx.quit) sh.running = false;
   return true;

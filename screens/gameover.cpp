@@ -1,6 +1,7 @@
 // The game-over screen: the swaying title, why the level was lost, the points, and the ways on:
 // a paid undo, a paid retry, or back to the menu.
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "ui/ctx.h"
@@ -16,8 +17,6 @@
 namespace screens {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A button with its label and, for paid actions, the price beside a coin on the right.
 bool priceButton(ui::Ctx& ctx, const ui::Rect& rect, const std::string& label, int price,
@@ -90,7 +89,7 @@ void drawGameOver(ui::Game& game, ui::Ctx& ctx) {
 
   const std::string title1 = i18n::tr("gameover.title1"), title2 = i18n::tr("gameover.title2");
   const double T = titleSize(cr, title1, title2, std::fmin(0.13 * H, 26 * u), 0.11 * H, u);
-  const double sway = 50 * std::sin(kPi * t);
+  const double sway = 50 * std::sin(std::numbers::pi * t);
   ui::shadowText(cr, 0.5 * W + sway, 0.14 * H, title1, T, 0xff1744, 1, true);
   ui::shadowText(cr, 0.5 * W - sway, 0.25 * H, title2, T, 0xff1744, 1, true);
 

@@ -4,25 +4,12 @@
 
 #include <cairo.h>
 
-#include <string>
-#include <vector>
+#include "ui/text_layout.h"
 
 namespace screens {
 
-struct HelpRow {
-  std::string text;
-  double x = 0, y = 0;  // centre
-  double size = 0;      // the title or line size, or a little less where the row needs it
-  bool title = false;   // a section title, else a row of a rule
-};
-
-struct HelpLayout {
-  int columns = 1;
-  double titleSize = 0;    // section titles
-  double lineSize = 0;     // the rules
-  double columnWidth = 0;  // no row is wider
-  std::vector<HelpRow> rows;
-};
+using HelpRow = ui::PageRow;
+using HelpLayout = ui::PageLayout;
 
 // For a window of width × height logical pixels in the current language; cr is only measured
 // with.

@@ -22,15 +22,6 @@ constexpr double kRankX = 0.12, kPointsX = 0.4, kLevelX = 0.65, kDateX = 0.87;
 constexpr int kRows = 10;
 constexpr unsigned kPodium[3] = {0xffd700, 0xc0c0c0, 0xcd7f32};
 
-ui::TextStyle cellStyle(double size, unsigned colour, double alpha = 1) {
-  ui::TextStyle st;
-  st.size = size;
-  st.bold = true;
-  st.color = colour;
-  st.alpha = alpha;
-  return st;
-}
-
 }  // namespace
 
 std::string shownDate(const std::string& stored) {
@@ -58,7 +49,7 @@ void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive) {
   const size_t count = scores.size();
 
   const double headY = 0.14 * H + 3.5 * u;
-  const ui::TextStyle head = cellStyle(5.5 * u, 0xffd700);
+  const ui::TextStyle head = ui::textStyle(5.5 * u, 0xffd700, true);
   ui::drawTextCentered(cr, kRankX * W, headY, i18n::tr("highscores.rank"), head);
   ui::drawTextCentered(cr, kPointsX * W, headY, i18n::tr("highscores.points"), head);
   ui::drawTextCentered(cr, kLevelX * W, headY, i18n::tr("highscores.level"), head);
@@ -76,20 +67,22 @@ void drawHighscores(ui::Game& game, ui::Ctx& ctx, bool interactive) {
     if (i < 3) {
       ui::drawTrophy(cr, kRankX * W, cy - 4 * u, 9 * u, kPodium[i], filled);
     } else {
-      ui::drawTextCentered(cr, kRankX * W, cy, std::to_string(i + 1),
-                           cellStyle(5.5 * u, 0x666699, filled ? 1 : 0.16));
+      ui::TextStyle rank = ui::textStyle(5.5 * u, 0x666699, true);
+      rank.alpha = filled ? 1 : 0.16;
+      ui::drawTextCentered(cr, kRankX * W, cy, std::to_string(i + 1), rank);
     }
     if (filled) {
       const store::ScoreEntry& e = scores[i];
       ui::drawTextCentered(cr, kPointsX * W, cy, std::to_string(e.score),
-                           cellStyle(5.5 * u, 0xffffff));
+                           ui::textStyle(5.5 * u, 0xffffff, true));
       ui::drawTextCentered(cr, kLevelX * W, cy, std::to_string(e.level),
-                           cellStyle(5.5 * u, 0xbbbbdd));
-      ui::drawTextCentered(cr, kDateX * W, cy, shownDate(e.date), cellStyle(4 * u, 0x9999bb));
+                           ui::textStyle(5.5 * u, 0xbbbbdd, true));
+      ui::drawTextCentered(cr, kDateX * W, cy, shownDate(e.date),
+                           ui::textStyle(4 * u, 0x9999bb, true));
     } else {
-      ui::drawTextCentered(cr, kPointsX * W, cy, "- - -", cellStyle(5.5 * u, 0x333355));
-      ui::drawTextCentered(cr, kLevelX * W, cy, "-", cellStyle(5.5 * u, 0x667799));
-      ui::drawTextCentered(cr, kDateX * W, cy, "---", cellStyle(4 * u, 0x333355));
+      ui::drawTextCentered(cr, kPointsX * W, cy, "- - -", ui::textStyle(5.5 * u, 0x333355, true));
+      ui::drawTextCentered(cr, kLevelX * W, cy, "-", ui::textStyle(5.5 * u, 0x667799, true));
+      ui::drawTextCentered(cr, kDateX * W, cy, "---", ui::textStyle(4 * u, 0x333355, true));
     }
   }
 

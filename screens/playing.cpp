@@ -1,16 +1,12 @@
-// The playing screen: background and decoration, board, stones, stack piles, effects, the held
-// stone, the pause overlay, and the HUD with its help buttons and clock.
+// The playing screen: the level's ground, board, stones, stack piles, effects, the held stone and
+// the pause overlay; the HUD over it is screens/hud.
 //
 // Index:
 //   [SECTION] Decoration
 //   [SECTION] Board and stones
 //   [SECTION] Playing screen
-//   [SECTION] HUD
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 #include "ui/ctx.h"
@@ -19,9 +15,13 @@
 #include "game/game.h"
 #include "i18n/i18n.h"
 #include "screens/screens.h"
+#include "ui/decoration.h"
 #include "ui/draw.h"
 #include "ui/focus.h"
 #include "ui/gpu.h"
+#include "ui/obstacles.h"
+#include "ui/stone_overlays.h"
+#include "ui/stone_pictures.h"
 #include "ui/stones.h"
 #include "ui/widgets.h"
 
@@ -29,186 +29,17 @@ namespace screens {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 //-----------------------------------------------------------------------------
 // [SECTION] Decoration
 //-----------------------------------------------------------------------------
 
-struct DecorParams {
-  int level = 1;
-  double W = 0, H = 0, u = 1;
-  double T = 0;  // top of the play area; the HUD band above stays plain
-};
-
-// The decoration must look the same every time a level is shown, so it has its own fixed-seed
-// generator instead of the game's engine.
-struct XorShift {
-  uint32_t x;
-  double next() {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return static_cast<double>(x & 0xFFFFFF) / 16777216.0;
-  }
-};
-
-void polygon(cairo_t* cr, const double* xy, int n, double r) {
-  cairo_new_path(cr);
-  cairo_move_to(cr, xy[0] * r, xy[1] * r);
-  for (int i = 1; i < n; ++i) cairo_line_to(cr, xy[2 * i] * r, xy[2 * i + 1] * r);
-  cairo_close_path(cr);
-  cairo_fill(cr);
-}
-
-void decorItem(cairo_t* cr, int kind, double r, unsigned background) {
-  switch (kind) {
-    case 0:
-      cairo_new_path(cr);
-      cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
-      cairo_fill(cr);
-      break;
-    case 1: {
-      static const double kRhombus[] = {0, -1, 1, 0, 0, 1, -1, 0};
-      polygon(cr, kRhombus, 4, r);
-      break;
-    }
-    case 2:
-      cairo_set_line_width(cr, 0.25 * r);
-      cairo_new_path(cr);
-      cairo_move_to(cr, -r, 0);
-      cairo_line_to(cr, r, 0);
-      cairo_move_to(cr, 0, -r);
-      cairo_line_to(cr, 0, r);
-      cairo_stroke(cr);
-      break;
-    case 3:
-      cairo_set_line_width(cr, 0.2 * r);
-      cairo_new_path(cr);
-      cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
-      cairo_stroke(cr);
-      break;
-    case 4: {
-      static const double kTriangle[] = {0, -1, 0.87, 0.5, -0.87, 0.5};
-      polygon(cr, kTriangle, 3, r);
-      break;
-    }
-    case 5:
-      cairo_new_path(cr);
-      cairo_arc(cr, -0.4 * r, -0.4 * r, 0.3 * r, 0, 2 * kPi);
-      cairo_fill(cr);
-      cairo_arc(cr, 0.4 * r, -0.2 * r, 0.25 * r, 0, 2 * kPi);
-      cairo_fill(cr);
-      cairo_arc(cr, 0, 0.4 * r, 0.35 * r, 0, 2 * kPi);
-      cairo_fill(cr);
-      break;
-    case 6:
-      cairo_new_path(cr);
-      for (int k = 0; k < 6; ++k) {
-        const double a = (k * 60.0 - 30.0) * kPi / 180;
-        cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
-      }
-      cairo_close_path(cr);
-      cairo_fill(cr);
-      break;
-    case 7: {
-      static const double kStar[] = {0, -1, 0.3, -0.3, 1, 0, 0.3, 0.3, 0, 1, -0.3, 0.3, -1, 0, -0.3, -0.3};
-      polygon(cr, kStar, 8, r);
-      break;
-    }
-    case 8:
-      cairo_set_line_width(cr, 0.15 * r);
-      cairo_new_path(cr);
-      cairo_rectangle(cr, -r, -r, 2 * r, 2 * r);
-      cairo_stroke(cr);
-      break;
-    case 9:
-      cairo_new_path(cr);
-      cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
-      cairo_fill(cr);
-      ui::fillCircle(cr, 0.35 * r, -0.2 * r, 0.8 * r, background, 1);
-      break;
-    case 10:
-      cairo_set_line_width(cr, 0.2 * r);
-      cairo_new_path(cr);
-      cairo_move_to(cr, -r, -0.5 * r);
-      cairo_line_to(cr, -0.33 * r, 0.5 * r);
-      cairo_line_to(cr, 0.33 * r, -0.5 * r);
-      cairo_line_to(cr, r, 0.5 * r);
-      cairo_stroke(cr);
-      break;
-    default:
-      cairo_new_path(cr);
-      for (int i = 1; i <= 6; ++i) {
-        const double a = (i - 1) * 1.1, d = 0.15 * i * r;
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, d * std::cos(a), d * std::sin(a), 0.12 * r, 0, 2 * kPi);
-      }
-      cairo_fill(cr);
-      break;
-  }
-}
-
-void paintDecor(cairo_t* cr, void* user) {
-  const DecorParams& p = *static_cast<const DecorParams*>(user);
-  const unsigned* palette = theme::kDecorPalettes[theme::decorRow(p.level)];
-  const unsigned background = theme::kBackgrounds[theme::backgroundRow(p.level)];
-  uint32_t seed = static_cast<uint32_t>(p.level) * 7919u + 13u;
-  XorShift gen{seed == 0 ? 1u : seed};
-  const int n = 20 + static_cast<int>(15 * gen.next()) % 15;
-  for (int i = 0; i < n; ++i) {
-    const double x = gen.next() * p.W;
-    const double y = p.T + gen.next() * (p.H - p.T);
-    const double r = (10 + 25 * gen.next()) * p.u;
-    const int kind = static_cast<int>(12 * gen.next()) % 12;
-    const unsigned colour = palette[static_cast<int>(3 * gen.next()) % 3];
-    const double rotation = 360 * gen.next();
-    const double alpha = (60 + static_cast<int>(80 * gen.next()) % 80) / 255.0;
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, rotation * kPi / 180);
-    ui::setColor(cr, colour, alpha);
-    decorItem(cr, kind, r, background);
-    cairo_restore(cr);
-  }
-}
-
-// Paints the decoration of a level that may start next ahead, off the frame (a level's first
-// frame would otherwise paint a whole window's worth of it); true once it is painted. Asked every
-// frame of the screen before a level: the compositor ignores a picture it holds or paints
-// already, and asking again brings back one that was dropped (for another, or with the renderer).
+// The play area starts below the HUD; the decoration leaves that band plain.
 bool prepareDecoration(const ui::Game& game, int level, double W, double H) {
   const double u = std::min(W, H) / 160;
-  DecorParams params{level, W, H, u, 32 * u + game.hudH};
-  char key[64];
-  std::snprintf(key, sizeof key, "decor|%d|%.0f|%.0f", level, W, H);
-  const double s = ui::gpuScale();
-  const int w = static_cast<int>(std::lround(W * s)), h = static_cast<int>(std::lround(H * s));
-  ui::gpuPrepareTexture(key, w, h, paintDecor, &params, sizeof params);
-  return ui::gpuTextureReady(key, w, h);
+  return ui::prepareDecoration(level, W, H, 32 * u + game.hudH);
 }
 
-// The ground of a level: its background colour and its decoration over the whole window.
-void drawGround(int level, double W, double H, double u, double T) {
-  ui::gpuQuad(W / 2, H / 2, W, H, 0, theme::kBackgrounds[theme::backgroundRow(level)], 1);
-  // The key is rebuilt only when what it names changes, so a steady frame formats nothing.
-  static std::string key;
-  static int keyLevel = -1;
-  static double keyW = -1, keyH = -1;
-  if (keyLevel != level || keyW != W || keyH != H) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "decor|%d|%.0f|%.0f", level, W, H);
-    key = buf;
-    keyLevel = level;
-    keyW = W;
-    keyH = H;
-  }
-  DecorParams params{level, W, H, u, T};
-  const double s = ui::gpuScale();
-  SDL_Texture* tex = ui::gpuTexture(key, static_cast<int>(std::lround(W * s)),
-                                    static_cast<int>(std::lround(H * s)), paintDecor, &params);
-  if (tex) ui::gpuBlit(tex, 0, 0, W, H, 1);
-}
+using ui::drawGround;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Board and stones
@@ -427,27 +258,7 @@ void drawBoardCursor(const ui::Game& game, ui::Ctx& ctx, double u) {
 }  // namespace
 
 void prepareLevelStart(const ui::Game& game, int level, double W, double H) {
-  // The opening only once the decoration is painted: asking for it earlier would wait for the
-  // painting.
-  if (!prepareDecoration(game, level, W, H)) return;
-  // The level's first frame opens with its ground, its clip and its empty grid, just as
-  // drawPlaying will issue them for the board the level will have.
-  struct Opening {
-    int level, rows, cols;
-    double W, H, u, T;
-    ui::Game::BoardPlace place;
-  };
-  const double u = std::min(W, H) / 160;
-  const auto [rows, cols] = game.boardSizeFor(level);
-  Opening opening{level, rows, cols, W, H, u, 32 * u + game.hudH, game.placeFor(rows, cols)};
-  ui::gpuPrepareBase(
-      [](void* user) {
-        const auto& o = *static_cast<const Opening*>(user);
-        drawGround(o.level, o.W, o.H, o.u, o.T);
-        ui::gpuClip(0, o.T, o.W, o.H - o.T);
-        drawGrid(o.place, o.rows, o.cols, o.u);
-      },
-      &opening);
+  prepareDecoration(game, level, W, H);
 }
 
 //-----------------------------------------------------------------------------
@@ -525,159 +336,6 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   }
   drawHeldStone(game, ctx, u);
   drawBoardCursor(game, ctx, u);
-}
-
-//-----------------------------------------------------------------------------
-// [SECTION] HUD
-//-----------------------------------------------------------------------------
-
-namespace {
-
-ui::TextStyle hudStyle(double size, unsigned colour, double maxWidth, int align) {
-  ui::TextStyle st;
-  st.size = size;
-  st.bold = true;
-  st.color = colour;
-  st.maxWidth = maxWidth;
-  st.align = align;
-  return st;
-}
-
-void drawCounters(ui::Game& game, ui::Ctx& ctx, double u) {
-  cairo_t* cr = ctx.cr;
-  const double W = ctx.width;
-  const mi::Board& b = game.board;
-  ui::fillRect(cr, {0, 0, W, 12 * u}, 0x1a4a7a, 1);
-
-  // What has left the board, not what the match events counted: a twin pair touching twice or a
-  // chain's sweep counts more pairs than vanish, and the figure must reach the total only with
-  // the board clear.
-  const std::string pairsDone = std::to_string(b.pairsCleared());
-  const std::string pairsAll = std::to_string(b.totalPairs);
-  double w = 0, h = 0;
-  const ui::TextStyle left = hudStyle(4.5 * u, 0xffffff, 0.32 * W, 0);
-  const std::string moves = i18n::tr(
-      "hud.movesFormat", {{"a", std::to_string(b.moves)}, {"b", pairsDone}, {"c", pairsAll}});
-  ui::measureText(cr, moves, left, &w, &h);
-  ui::drawText(cr, 4 * u, 6 * u - h / 2, moves, left);
-
-  std::string points = std::to_string(b.score);
-  if (b.multiplier >= 2) points += " \u00d7" + std::to_string(b.multiplier);
-  ui::drawTextCentered(cr, W / 2, 6 * u, points, hudStyle(5.5 * u, 0xffd700, 0.3 * W, 1));
-
-  const ui::TextStyle right = hudStyle(4.5 * u, 0xffffff, 0.32 * W, 2);
-  const std::string level = i18n::tr(
-      "hud.levelFormat", {{"a", std::to_string(game.level)}, {"b", pairsDone}, {"c", pairsAll}});
-  ui::measureText(cr, level, right, &w, &h);
-  ui::drawText(cr, W - 4 * u, 6 * u - h / 2, level, right);
-}
-
-void drawHelpButtons(ui::Game& game, ui::Ctx& ctx, double u) {
-  const double W = ctx.width;
-  const int score = game.board.score;
-  const double bw = (W - 14 * u) / 3, bh = 9 * u;
-  const double xs[3] = {3 * u, 7 * u + bw, 11 * u + 2 * bw};
-  const double y1 = 16 * u, y2 = 28 * u;
-  const double size = 3.5;
-
-  if (ui::costButton(ctx, {xs[0], y1, bw, bh}, i18n::tr("hud.undo"), 50,
-                     score >= 50 && !game.board.history.empty(), 0x1565c0, size, false))
-    game.performUndo();
-  if (ui::costButton(ctx, {xs[1], y1, bw, bh}, i18n::tr("hud.retry"), 100, score >= 100, 0x2e7d32,
-                     size, false))
-    game.performRetry();
-  if (ui::costButton(ctx, {xs[2], y1, bw, bh}, i18n::tr("hud.hint"), 250, score >= 250, 0xff6f00,
-                     size, false))
-    game.performHint();
-
-  // Once the solver is paid for in a level, switching it is free, so no price is shown.
-  const ui::Rect autoRect{xs[0], y2, bw, bh};
-  bool autoClicked = false;
-  if (game.autoActive || game.autoPaid) {
-    ui::ButtonStyle st;
-    st.fill = game.autoActive ? 0xff1744 : 0x1565c0;
-    st.border = 0;
-    st.text = 0xffffff;
-    st.fontSize = size;
-    st.radius = 3 * u;
-    autoClicked =
-        ui::button(ctx, autoRect, i18n::tr(game.autoActive ? "hud.stop" : "hud.auto"), st);
-  } else {
-    autoClicked = ui::costButton(ctx, autoRect, i18n::tr("hud.auto"), 1000, score >= 1000,
-                                 0x8b0000, size, true);
-  }
-  if (autoClicked) game.toggleAuto();
-
-  if (ui::costButton(ctx, {xs[1], y2, bw, bh}, i18n::tr("hud.water"), 250,
-                     score >= 250 && game.hasBurningFuse(), 0x0277bd, size, true))
-    game.performWater();
-  if (ui::costButton(ctx, {xs[2], y2, bw, bh}, i18n::tr("hud.time"), 500, score >= 500, 0x6a1b9a,
-                     size, true))
-    game.performBuyTime();
-}
-
-unsigned clockColour(double f) {
-  if (f > 0.5) return 0x4caf50;
-  if (f > 0.25) return 0xffc107;
-  return 0xff1744;
-}
-
-void drawClock(ui::Game& game, ui::Ctx& ctx, double u) {
-  cairo_t* cr = ctx.cr;
-  const double W = ctx.width;
-  const double f =
-      game.timeTotal > 0 ? std::clamp(game.timeLeft / game.timeTotal, 0.0, 1.0) : 1.0;
-  const ui::Rect track{3 * u, 40 * u, W - 19 * u, 6 * u};
-  ui::fillRoundedRect(cr, track, 3 * u, 0x333344, 1);
-  if (f > 0)
-    ui::fillRoundedRect(cr, {track.x, track.y, track.w * f, track.h}, 3 * u, clockColour(f), 1);
-  const int s = static_cast<int>(game.timeLeft);
-  if (s >= 1 && s <= 15) ctx.animating = true;  // the last seconds flash
-  if (s >= 1 && s <= 15)
-    ui::fillRoundedRect(cr, track, 3 * u, 0xff0000,
-                        0.47 * std::clamp(0.3 + 0.7 * std::sin(6 * ctx.time), 0.0, 1.0));
-  ui::drawTextCentered(cr, (W - 13 * u) / 2, 43 * u, std::to_string(s) + "s",
-                       hudStyle(4.8 * u, 0xffffff, 0, 1));
-}
-
-void drawPauseButton(ui::Game& game, ui::Ctx& ctx, double u) {
-  cairo_t* cr = ctx.cr;
-  const double p = 8 * u;
-  const ui::Rect r{ctx.width - 11 * u, 39 * u, p, p};
-  ui::fillRoundedRect(cr, r, 2 * u, 0xffffff, 0.27);
-  ui::fillRoundedRect(cr, {r.x + 0.25 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, 0.78);
-  ui::fillRoundedRect(cr, {r.x + 0.55 * p, r.y + 0.25 * p, 0.2 * p, 0.5 * p}, u, 0xffffff, 0.78);
-  if (ui::clickable(ctx, r)) game.togglePause();
-}
-
-}  // namespace
-
-void warmPlayingHud(ui::Game& game, const ui::Ctx& ctx) {
-  static double warmW = -1, warmH = -1;
-  if (ctx.width == warmW && ctx.height == warmH) return;
-  warmW = ctx.width;
-  warmH = ctx.height;
-  // Off the screen, with no input, so that nothing it draws can be clicked or focused.
-  const double s = ui::gpuScale(), u = ui::unitOf(ctx);
-  cairo_surface_t* scratch = cairo_image_surface_create(
-      CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(ctx.width * s)), static_cast<int>(std::ceil(50 * u * s)));
-  ui::Ctx warm;
-  warm.cr = cairo_create(scratch);
-  cairo_scale(warm.cr, s, s);
-  warm.width = ctx.width;
-  warm.height = ctx.height;
-  warm.time = ctx.time;
-  drawPlayingHud(game, warm);
-  cairo_destroy(warm.cr);
-  cairo_surface_destroy(scratch);
-}
-
-void drawPlayingHud(ui::Game& game, ui::Ctx& ctx) {
-  const double u = ui::unitOf(ctx);
-  drawCounters(game, ctx, u);
-  drawHelpButtons(game, ctx, u);
-  drawClock(game, ctx, u);
-  drawPauseButton(game, ctx, u);
 }
 
 }  // namespace screens

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 #include "ui/ctx.h"
@@ -14,7 +15,7 @@
 #include "ui/draw.h"
 #include "ui/focus.h"
 #include "ui/gpu.h"
-#include "ui/stones.h"
+#include "ui/stone_pictures.h"
 #include "ui/widgets.h"
 
 namespace screens {
@@ -22,8 +23,6 @@ namespace screens {
 namespace {
 
 const char* const kTitle = mirelto::kName;
-
-constexpr double kPi = 3.14159265358979323846;
 
 double smoothstep(double q) { return q * q * (3 - 2 * q); }
 
@@ -49,20 +48,8 @@ unsigned titleColour(int i, double t) {
   return (r << 16) | (g << 8) | b;
 }
 
-ui::TextStyle titleStyle(double size) {
-  ui::TextStyle st;
-  st.size = size;
-  st.bold = true;
-  st.color = 0x000000;
-  return st;
-}
-
-ui::TextStyle subtitleStyle(double u) {
-  ui::TextStyle sub;
-  sub.size = 5 * u;
-  sub.color = 0xaaaacc;
-  return sub;
-}
+ui::TextStyle titleStyle(double size) { return ui::textStyle(size, 0x000000, true); }
+ui::TextStyle subtitleStyle(double u) { return ui::textStyle(5 * u, 0xaaaacc); }
 
 constexpr double kTitleWave = 4;     // units up and down
 constexpr double kTitleTilt = 4;     // degrees either way
@@ -119,7 +106,7 @@ void drawTitle(ui::Ctx& ctx, const MenuLayout& m, double t) {
     SDL_Texture* tex = ui::gpuTexture(key, int(std::lround(look.w * scale)),
                                       int(std::lround(look.h * scale)), &paintTitleLetter, &look);
     // The shadow lies 0.06 of the size down and right in the letter's own turned frame.
-    const double d = 0.06 * s, a = angle * kPi / 180;
+    const double d = 0.06 * s, a = angle * std::numbers::pi / 180;
     ui::gpuBlitTinted(tex, cx + d * (std::cos(a) - std::sin(a)), cy + d * (std::sin(a) + std::cos(a)),
                       look.w, look.h, angle, 0x000000, 0.55);
     ui::gpuBlitTinted(tex, cx, cy, look.w, look.h, angle, titleColour(i, t), 1);
@@ -155,20 +142,14 @@ const std::string& versionLine() {
   return line;
 }
 
-ui::TextStyle footerStyle(double size, unsigned colour) {
-  ui::TextStyle st;
-  st.size = size;
-  st.color = colour;
-  return st;
-}
-
 void drawFooter(ui::Ctx& ctx, const MenuLayout& m) {
   cairo_t* cr = ctx.cr;
   const double cx = 0.5 * ctx.width, u = m.unit;
-  ui::drawTextCentered(cr, cx, m.creditsY, i18n::tr("menu.credits"), footerStyle(5 * u, 0xaaaacc));
+  ui::drawTextCentered(cr, cx, m.creditsY, i18n::tr("menu.credits"),
+                       ui::textStyle(5 * u, 0xaaaacc));
   ui::drawTextCentered(cr, cx, m.copyrightY, i18n::tr("menu.copyright"),
-                       footerStyle(4 * u, 0x8888aa));
-  ui::drawTextCentered(cr, cx, m.versionY, versionLine(), footerStyle(4 * u, 0x99aabb));
+                       ui::textStyle(4 * u, 0x8888aa));
+  ui::drawTextCentered(cr, cx, m.versionY, versionLine(), ui::textStyle(4 * u, 0x99aabb));
 }
 
 ui::ButtonStyle menuStyle(unsigned fill, unsigned border, double size, double angle) {
@@ -196,7 +177,7 @@ ui::Rect unite(const ui::Rect& a, const ui::Rect& b) {
 ui::Rect tilted(const ui::Rect& r, double cx, double cy, double maxDegrees) {
   ui::Rect out = kNothing;
   for (double deg : {-maxDegrees, 0.0, maxDegrees}) {
-    const double a = deg * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double a = deg * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
     for (double px : {r.x, r.x + r.w})
       for (double py : {r.y, r.y + r.h}) {
         const double x = cx + (px - cx) * c - (py - cy) * s;
@@ -281,7 +262,7 @@ MenuLayout menuLayout(cairo_t* cr, double W, double H, bool continuable) {
   // A portrait window not much taller than wide has no room for the portrait spacing above the
   // credits: the gaps close down to the landscape ones, then the buttons move up.
   const ui::Rect credits =
-      ui::textInkBounds(cr, 0.5 * W, m.creditsY, i18n::tr("menu.credits"), footerStyle(5 * u, 0));
+      ui::textInkBounds(cr, 0.5 * W, m.creditsY, i18n::tr("menu.credits"), ui::textStyle(5 * u, 0));
   const double footTop = credits.y - gap;
   double over = yb + newH + rowGap + sideH + helpGap + sideH + wobble - footTop;
   const double rowCut = std::clamp(over, 0.0, rowGap - 6 * u);
@@ -326,11 +307,11 @@ std::vector<MenuText> menuTextExtents(cairo_t* cr, double W, double H, bool cont
     if (r.w >= 0) out.push_back({name, tilted(r, r.x + r.w / 2, r.y + r.h / 2, wobble)});
   const double cx = 0.5 * W;
   out.push_back({"credits", ui::textInkBounds(cr, cx, m.creditsY, i18n::tr("menu.credits"),
-                                              footerStyle(5 * u, 0))});
+                                              ui::textStyle(5 * u, 0))});
   out.push_back({"copyright", ui::textInkBounds(cr, cx, m.copyrightY, i18n::tr("menu.copyright"),
-                                                footerStyle(4 * u, 0))});
+                                                ui::textStyle(4 * u, 0))});
   out.push_back(
-      {"version", ui::textInkBounds(cr, cx, m.versionY, versionLine(), footerStyle(4 * u, 0))});
+      {"version", ui::textInkBounds(cr, cx, m.versionY, versionLine(), ui::textStyle(4 * u, 0))});
   return out;
 }
 

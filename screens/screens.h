@@ -35,8 +35,7 @@ std::string shownDate(const std::string& stored);
 void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive);
 void drawStatistics(ui::Game& game, ui::Ctx& ctx);
 // For the screen just before a level: paints the level's decoration ahead, off the frame (its
-// first frame would otherwise paint a whole window's worth of it), and once that is painted has
-// the compositor draw the level's ground and empty grid ahead too.
+// first frame would otherwise paint a whole window's worth of it).
 void prepareLevelStart(const ui::Game& game, int level, double W, double H);
 // Draws the playing HUD once, off the screen, for each new window size: the first level's first
 // frame would otherwise load the HUD's fonts at their sizes and lay out its texts, some 10 ms.

@@ -22,15 +22,6 @@ namespace {
 
 bool g_langPickerOpen = false;
 
-ui::TextStyle boldText(double size, unsigned colour, int align = 0) {
-  ui::TextStyle st;
-  st.size = size;
-  st.bold = true;
-  st.color = colour;
-  st.align = align;
-  return st;
-}
-
 struct VolumeRow {
   const char* labelKey;
   unsigned fill, rim;
@@ -46,10 +37,10 @@ void volumeRow(ui::Game& game, ui::Ctx& ctx, const VolumeRow& row, double x0, do
                double cw, double lh, bool live) {
   const double u = ui::unitOf(ctx);
   const double textTop = y - 3 * u - lh;
-  ui::drawText(ctx.cr, x0, textTop, i18n::tr(row.labelKey), boldText(5 * u, 0xffffff));
+  ui::drawText(ctx.cr, x0, textTop, i18n::tr(row.labelKey), ui::textStyle(5 * u, 0xffffff, true));
   const double current = row.get();
   ui::drawText(ctx.cr, x0 + cw, textTop, std::to_string(volumePercent(current)) + "%",
-               boldText(4.5 * u, 0xffd700, 2));
+               ui::textStyle(4.5 * u, 0xffd700, true, 2));
   const bool wasTaken = ctx.clickTaken;
   const ui::Ctx::Press wasPress = ctx.press;
   const ui::FocusOff shownOnly(ctx, !live);
@@ -153,7 +144,7 @@ void drawSettings(ui::Game& game, ui::Ctx& ctx) {
   // next row's caption and percentage at either end of the track, so the step is 17u there.
   const double rs = landscape ? 17 * u : 22 * u;
   double lw = 0, lh = 0;
-  ui::measureText(cr, i18n::tr("settings.music"), boldText(5 * u, 0xffffff), &lw, &lh);
+  ui::measureText(cr, i18n::tr("settings.music"), ui::textStyle(5 * u, 0xffffff, true), &lw, &lh);
 
   const bool live = !g_langPickerOpen;
   static const VolumeRow kMusic{"settings.music", 0x4caf50, 0x2e7d32, audio::musicVolume,
@@ -166,7 +157,7 @@ void drawSettings(ui::Game& game, ui::Ctx& ctx) {
 
   const double y3 = y2 + 5 * u + 1.2 * rs;
   ui::drawText(cr, x0, y3 - 2 * u - lh, i18n::tr("settings.language"),
-               boldText(5 * u, 0xffffff));
+               ui::textStyle(5 * u, 0xffffff, true));
   const ui::Rect box{x0, y3, cw, landscape ? 8 * u : 10 * u};
   ui::fillRoundedRect(cr, box, 2 * u, 0x33334a, 1);
   ui::strokeRoundedRect(cr, box, 2 * u, u, 0x555577, 1);

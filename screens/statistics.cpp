@@ -33,15 +33,6 @@ constexpr unsigned kLabel = 0xbbbbdd;
 constexpr unsigned kValue = 0xffffff;
 constexpr unsigned kFaint = 0x667799;
 
-ui::TextStyle style(double size, unsigned colour, bool bold, int align = 0) {
-  ui::TextStyle st;
-  st.size = size;
-  st.color = colour;
-  st.bold = bold;
-  st.align = align;
-  return st;
-}
-
 // Texts are placed by their vertical centre, as the highscores' cells are.
 void textAt(cairo_t* cr, double x, double cy, const std::string& text, ui::TextStyle st) {
   double w = 0, h = 0;
@@ -152,7 +143,7 @@ void forEachTotal(cairo_t* cr, const store::Stats& s, const Column& c, double pi
     t.top = c.y + i * pitch;
     t.cy = t.top + pitch / 2;
     t.value = lines[i].value;
-    t.valueStyle = style(size, i == 6 ? kGold : kValue, true, 2);
+    t.valueStyle = ui::textStyle(size, i == 6 ? kGold : kValue, true, 2);
     t.valueX = c.x + c.w;
     double vw = 0, vh = 0;
     ui::measureText(cr, t.value, t.valueStyle, &vw, &vh);
@@ -160,7 +151,7 @@ void forEachTotal(cairo_t* cr, const store::Stats& s, const Column& c, double pi
     const double indent = lines[i].indent ? 4 * u : 0;
     t.label = i18n::tr(lines[i].key);
     t.labelX = c.x + indent;
-    ui::TextStyle label = style(lines[i].indent ? 0.9 * size : size, kLabel, !lines[i].indent);
+    ui::TextStyle label = ui::textStyle(lines[i].indent ? 0.9 * size : size, kLabel, !lines[i].indent);
     label.minScale = 0.5;
     t.labelStyle = fittedByInk(cr, t.label, label, c.w - indent - vw - 5 * u);
     f(t);
@@ -212,7 +203,7 @@ struct Header {
 HeaderCell headerCell(cairo_t* cr, const std::string& text, double cx, double maxWidth, double u) {
   HeaderCell cell;
   cell.cx = cx;
-  cell.st = style(3.6 * u, kGold, true);
+  cell.st = ui::textStyle(3.6 * u, kGold, true);
   double w = 0, h = 0;
   ui::measureText(cr, text, cell.st, &w, &h);
   // Each header keeps to its own column: what still does not fit on its lines shrinks.
@@ -225,8 +216,8 @@ HeaderCell headerCell(cairo_t* cr, const std::string& text, double cx, double ma
   double best = w;
   for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
     double w1 = 0, w2 = 0;
-    ui::measureText(cr, text.substr(0, at), style(3.6 * u, kGold, true), &w1, &h);
-    ui::measureText(cr, text.substr(at + 1), style(3.6 * u, kGold, true), &w2, &h);
+    ui::measureText(cr, text.substr(0, at), ui::textStyle(3.6 * u, kGold, true), &w1, &h);
+    ui::measureText(cr, text.substr(at + 1), ui::textStyle(3.6 * u, kGold, true), &w2, &h);
     if (std::max(w1, w2) < best) {
       best = std::max(w1, w2);
       cell.lines[0] = text.substr(0, at);
@@ -295,13 +286,13 @@ void drawHelps(cairo_t* cr, const store::Stats& s, const Column& c, const Header
   const double size = std::min(4 * u, 0.7 * pitch);
   for (int h = 0; h < store::kHelpCount; ++h, y += pitch) {
     if (h % 2 == 0) ui::fillRect(cr, {c.x, y, c.w, pitch}, 0xffffff, 0.03);
-    ui::TextStyle name = style(size, kLabel, true);
+    ui::TextStyle name = ui::textStyle(size, kLabel, true);
     name.maxWidth = 0.45 * c.w;
     textAt(cr, c.x + u, y + pitch / 2, i18n::tr(kNames[h]), name);
     ui::drawTextCentered(cr, c.x + kHelpCols[1].x * c.w, y + pitch / 2, count(s.helps[h].bought),
-                         style(size, kValue, true));
+                         ui::textStyle(size, kValue, true));
     ui::drawTextCentered(cr, c.x + kHelpCols[2].x * c.w, y + pitch / 2, count(s.helps[h].points),
-                         style(size, kGold, true));
+                         ui::textStyle(size, kGold, true));
   }
 }
 
@@ -326,7 +317,7 @@ void drawLevels(ui::Ctx& ctx, const store::Stats& s, const Column& c, double top
 
   if (rows == 0) {
     for (int i = 0; i < 5; ++i)
-      ui::drawTextCentered(cr, c.x + kXs[i] * c.w, first + pitch / 2, "-", style(size, kFaint, true));
+      ui::drawTextCentered(cr, c.x + kXs[i] * c.w, first + pitch / 2, "-", ui::textStyle(size, kFaint, true));
   }
   for (int i = 0; i < perPage; ++i) {
     const int k = g_page * perPage + i;
@@ -335,15 +326,15 @@ void drawLevels(ui::Ctx& ctx, const store::Stats& s, const Column& c, double top
     const double y = first + i * pitch;
     const double cy = y + pitch / 2;
     if (i % 2 == 0) ui::fillRect(cr, {c.x, y, c.w, pitch}, 0xffffff, 0.03);
-    ui::drawTextCentered(cr, c.x + kXs[0] * c.w, cy, count(row.level), style(size, kGold, true));
-    ui::drawTextCentered(cr, c.x + kXs[1] * c.w, cy, count(row.played), style(size, kValue, true));
-    ui::drawTextCentered(cr, c.x + kXs[2] * c.w, cy, count(row.won), style(size, kValue, true));
+    ui::drawTextCentered(cr, c.x + kXs[0] * c.w, cy, count(row.level), ui::textStyle(size, kGold, true));
+    ui::drawTextCentered(cr, c.x + kXs[1] * c.w, cy, count(row.played), ui::textStyle(size, kValue, true));
+    ui::drawTextCentered(cr, c.x + kXs[2] * c.w, cy, count(row.won), ui::textStyle(size, kValue, true));
     const bool best = row.fewestMoves >= 0;
     ui::drawTextCentered(cr, c.x + kXs[3] * c.w, cy, best ? count(row.fewestMoves) : "-",
-                         style(size, best ? kValue : kFaint, true));
+                         ui::textStyle(size, best ? kValue : kFaint, true));
     const bool time = row.mostTimeLeft >= 0;
     ui::drawTextCentered(cr, c.x + kXs[4] * c.w, cy, time ? clockText(row.mostTimeLeft) : "-",
-                         style(size, time ? kValue : kFaint, true));
+                         ui::textStyle(size, time ? kValue : kFaint, true));
   }
 
   if (pages <= 1) return;
@@ -352,7 +343,7 @@ void drawLevels(ui::Ctx& ctx, const store::Stats& s, const Column& c, double top
   const double mid = c.x + c.w / 2;
   char label[32];
   std::snprintf(label, sizeof label, "%d/%d", g_page + 1, pages);
-  ui::drawTextCentered(cr, mid, py + bh / 2, label, style(size, kLabel, true));
+  ui::drawTextCentered(cr, mid, py + bh / 2, label, ui::textStyle(size, kLabel, true));
   ui::ButtonStyle arrow;
   arrow.fill = 0x1565c0;
   arrow.border = 0x42a5f5;
@@ -382,10 +373,10 @@ void drawQuestion(ui::Game& game, ui::Ctx& ctx, double u) {
   ui::fillRoundedRect(cr, box, 4 * u, 0x1a1a2e, 0.97);
   ui::strokeRoundedRect(cr, box, 4 * u, 0.8 * u, kGold, 0.8);
 
-  ui::TextStyle ask = style(6 * u, kValue, true);
+  ui::TextStyle ask = ui::textStyle(6 * u, kValue, true);
   ask.maxWidth = bw - 10 * u;
   ui::drawTextCentered(cr, W / 2, box.y + 12 * u, i18n::tr("statistics.resetAsk"), ask);
-  ui::TextStyle keeps = style(4 * u, kLabel, false);
+  ui::TextStyle keeps = ui::textStyle(4 * u, kLabel, false);
   keeps.maxWidth = bw - 10 * u;
   ui::drawTextCentered(cr, W / 2, box.y + 22 * u, i18n::tr("statistics.resetKeeps"), keeps);
 

@@ -24,14 +24,6 @@ struct GridLayout {
 constexpr GridLayout kLandscapeGrid{8, 12, 3, 15, 19, 0.22};
 constexpr GridLayout kPortraitGrid{4, 16, 4, 20, 26, 0.15};
 
-ui::TextStyle textStyle(double size, unsigned colour, bool bold) {
-  ui::TextStyle st;
-  st.size = size;
-  st.bold = bold;
-  st.color = colour;
-  return st;
-}
-
 ui::ButtonStyle levelButtonStyle(unsigned fill, unsigned border, double u) {
   ui::ButtonStyle st;
   st.fill = fill;
@@ -58,16 +50,16 @@ void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive) {
   const int maxLevel = store::loadMaxLevel();
   ui::drawTextCentered(cr, 0.5 * W, (portrait ? 0.11 : 0.16) * H,
                        i18n::tr("trophies.maxLevelFormat", {{"a", std::to_string(maxLevel)}}),
-                       textStyle((portrait ? 4.5 : 3.5) * u, 0xaaaacc, false));
+                       ui::textStyle((portrait ? 4.5 : 3.5) * u, 0xaaaacc, false));
 
   // The first checkpoint is level 1, where every game may start; it earns nothing.
   const std::vector<int> checkpoints = store::checkpointsFor(maxLevel);
   const size_t trophies = checkpoints.empty() ? 0 : checkpoints.size() - 1;
   if (trophies == 0) {
     ui::drawTextCentered(cr, 0.5 * W, 0.3 * H, i18n::tr("trophies.none"),
-                         textStyle(5 * u, 0x555577, false));
+                         ui::textStyle(5 * u, 0x555577, false));
     ui::drawTextCentered(cr, 0.5 * W, 0.35 * H, i18n::tr("trophies.reachLevel10"),
-                         textStyle(4 * u, 0x555577, false));
+                         ui::textStyle(4 * u, 0x555577, false));
   } else {
     const GridLayout& g = portrait ? kPortraitGrid : kLandscapeGrid;
     const double s = g.size * u;
@@ -83,7 +75,7 @@ void drawTrophies(ui::Game& game, ui::Ctx& ctx, bool interactive) {
       ui::drawTrophy(cr, x, y, s, colour, true);
       // Labels such as "Niv. 10" fill a landscape column and from level 100 on are wider than it;
       // they shrink to leave a gap to their neighbours instead of running into them.
-      ui::TextStyle label = textStyle(3.5 * u, colour, true);
+      ui::TextStyle label = ui::textStyle(3.5 * u, colour, true);
       label.maxWidth = (g.columnPitch - 2) * u;
       ui::drawTextCentered(cr, x, y + 0.9 * s,
                            i18n::tr("trophies.levelShortFormat", {{"a", std::to_string(level)}}),

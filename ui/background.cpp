@@ -96,7 +96,7 @@ SDL_Texture* picture(const StoneBackdrop::BgStone& st, double u) {
 void StoneBackdrop::draw(double u) const {
   for (const BgStone& st : stones) {
     SDL_Texture* tex = picture(st, u);
-    if (tex) gpuBlitTilted(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, st.alpha);
+    if (tex) gpuBlitRotated(tex, st.x + st.cell, st.y + st.cell / 2, 2 * st.cell, st.cell, st.angle, st.alpha);
   }
 }
 

@@ -3,8 +3,10 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace ui {
@@ -171,6 +173,15 @@ void showAt(cairo_t* cr, PangoLayout* layout, double left, double top, const Tex
 
 }  // namespace
 
+TextStyle textStyle(double size, unsigned color, bool bold, int align) {
+  TextStyle st;
+  st.size = size;
+  st.bold = bold;
+  st.color = color;
+  st.align = align;
+  return st;
+}
+
 void setColor(cairo_t* cr, unsigned color, double alpha) {
   cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
                         (color & 0xFF) / 255.0, alpha);
@@ -185,10 +196,10 @@ void fillRect(cairo_t* cr, const Rect& r, unsigned color, double alpha) {
 void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
   double rad = std::min(std::min(r.w, r.h) / 2, radius);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, r.x + r.w - rad, r.y + rad, rad, -M_PI / 2, 0);
-  cairo_arc(cr, r.x + r.w - rad, r.y + r.h - rad, rad, 0, M_PI / 2);
-  cairo_arc(cr, r.x + rad, r.y + r.h - rad, rad, M_PI / 2, M_PI);
-  cairo_arc(cr, r.x + rad, r.y + rad, rad, M_PI, 3 * M_PI / 2);
+  cairo_arc(cr, r.x + r.w - rad, r.y + rad, rad, -std::numbers::pi / 2, 0);
+  cairo_arc(cr, r.x + r.w - rad, r.y + r.h - rad, rad, 0, std::numbers::pi / 2);
+  cairo_arc(cr, r.x + rad, r.y + r.h - rad, rad, std::numbers::pi / 2, std::numbers::pi);
+  cairo_arc(cr, r.x + rad, r.y + rad, rad, std::numbers::pi, 3 * std::numbers::pi / 2);
   cairo_close_path(cr);
 }
 
@@ -209,7 +220,7 @@ void strokeRoundedRect(cairo_t* cr, const Rect& r, double radius, double lineWid
 void fillCircle(cairo_t* cr, double cx, double cy, double r, unsigned color, double alpha) {
   setColor(cr, color, alpha);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
   cairo_fill(cr);
 }
 
@@ -217,7 +228,7 @@ void strokeCircle(cairo_t* cr, double cx, double cy, double r, double lineWidth,
                   double alpha) {
   setColor(cr, color, alpha);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
   cairo_set_line_width(cr, lineWidth);
   cairo_stroke(cr);
 }
@@ -263,6 +274,29 @@ Rect textInkBounds(cairo_t* cr, double cx, double cy, const std::string& text,
   pango_layout_get_pixel_extents(layout, &ink, nullptr);
   double left = cx - w / 2.0, top = cy - h / 2.0;
   return {left + ink.x, top + ink.y, double(ink.width), double(ink.height)};
+}
+
+unsigned rainbow(double t, double s) {
+  double hue = std::fmod(40 * t, 360.0);
+  if (hue < 0) hue += 360;
+  if (hue >= 360) hue = 0;
+  double hp = hue / 60;
+  double x = s * (1 - std::fabs(std::fmod(hp, 2.0) - 1));
+  double r = 0, g = 0, b = 0;
+  switch (static_cast<int>(hp)) {
+    case 0: r = s, g = x; break;
+    case 1: r = x, g = s; break;
+    case 2: g = s, b = x; break;
+    case 3: g = x, b = s; break;
+    case 4: r = x, b = s; break;
+    default: r = s, b = x; break;
+  }
+  double m = 1 - s;
+  auto ch = [m](double v) {
+    v = std::clamp(v + m, 0.0, 1.0);
+    return static_cast<unsigned>(v * 255);
+  };
+  return (ch(r) << 16) | (ch(g) << 8) | ch(b);
 }
 
 }  // namespace ui

@@ -23,6 +23,10 @@ struct TextStyle {
   double minScale = 0.6;
 };
 
+// The style most texts take: a size, a colour, bold or not, an anchor; other fields are set on the
+// result.
+TextStyle textStyle(double size, unsigned color, bool bold = false, int align = 0);
+
 void setColor(cairo_t* cr, unsigned color, double alpha);
 void fillRect(cairo_t* cr, const Rect& r, unsigned color, double alpha);
 // Appends a closed sub-path; the radius is clamped to half the shorter side.
@@ -46,5 +50,8 @@ void drawTextCentered(cairo_t* cr, double cx, double cy, const std::string& text
 // The glyph ink as drawTextCentered would place it; (cx, cy, 0, 0) for empty text.
 Rect textInkBounds(cairo_t* cr, double cx, double cy, const std::string& text,
                    const TextStyle& style);
+
+// The jokers' rainbow: hue 40·t degrees, so a turn every 9 units of t, at saturation s.
+unsigned rainbow(double t, double s);
 
 }  // namespace ui

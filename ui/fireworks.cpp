@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "ui/gpu.h"
 
@@ -67,7 +68,7 @@ int Fireworks::update(double dt, double W, double H) {
       bursts += 1;
       for (int k = 80 + static_cast<int>(50 * frand()); k > 0; --k) {
         Spark s;
-        double a = 2 * M_PI * frand();
+        double a = 2 * std::numbers::pi * frand();
         double speed = 700 * frand() + 300;
         if (frand() < 0.15)
           s.color = 0xffffff;

@@ -1,11 +1,12 @@
-// Texture cache and compositor on the SDL renderer, and the frame image laid over it.
+// Texture cache and compositor on the SDL renderer, and the frame image laid over it: the
+// interface of ui/texture_cache, ui/compositor and ui/frame_image.
 #pragma once
 
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 // Only this module and the shell touch SDL; the rest of ui sees opaque handles.
 struct SDL_Renderer;
@@ -47,14 +48,6 @@ void gpuPrepareTexture(const std::string& key, int w, int h, void (*paint)(cairo
 // a set being gathered for a coming frame is not evicted while the rest is painted.
 bool gpuTextureReady(const std::string& key, int w, int h);
 
-// Records the calls draw(user) issues as the opening of a coming frame, for the screen before a
-// level to name that level's ground and empty grid. A renderer that composes on the processor
-// then draws them ahead, a quarter of the window per frame, and the first frame that opens with
-// exactly these calls starts from that drawing instead of making it. Nothing is drawn now; asking
-// again for the same calls changes nothing. The screen asks every frame: a drawing not asked for
-// in the frame before and not taken is given up.
-void gpuPrepareBase(void (*draw)(void*), void* user);
-
 void gpuBlit(SDL_Texture* tex, double x, double y, double w, double h, double alpha);
 void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                     double alpha);
@@ -62,70 +55,46 @@ void gpuBlitRotated(SDL_Texture* tex, double cx, double cy, double w, double h, 
 // that colour, a black one stays black.
 void gpuBlitTinted(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
                    unsigned colour, double alpha);
-// As gpuBlitRotated, for a cached picture (from gpuTexture) shown again and again at one of a few
-// fixed tilts, like the backdrop's stones. The software renderer rotates through a temporary
-// picture on every copy; there the rotated picture is kept with the texture, pixel for pixel as
-// the renderer makes it.
-void gpuBlitTilted(SDL_Texture* tex, double cx, double cy, double w, double h, double angle,
-                   double alpha);
 // A solid rectangle centred at (cx, cy); never thinner than one device pixel.
 void gpuQuad(double cx, double cy, double w, double h, double angle, unsigned color, double alpha);
 void gpuClip(double x, double y, double w, double h);
 void gpuClipReset();
 
-// On by default. Off, every copy and quad takes the renderer's general way (stretched white
-// texture, rotation on every copy), so a test can check that the shortcuts draw the same picture.
-void gpuSetFastPaths(bool on);
-
 // Cache capacity from the value of MIRELTO_TEXCAP: its leading decimal digits, or 400 when it is
 // missing, does not start with a digit, or is 0.
 int gpuParseTexCap(const char* value);
 
-// The full-window cairo image everything but the compositor draws into, and the streaming
-// texture that shows it. Owned by whoever runs frames (the frame loop, the test harness).
-struct FrameImage {
-  cairo_surface_t* image = nullptr;
-  SDL_Texture* texture = nullptr;
-  int w = 0, h = 0;              // device pixels the pair was made for
-  bool premultiplied = false;    // the texture blends premultiplied pixels directly
-  std::vector<uint32_t> shown;   // the image as last uploaded
-  bool shownValid = false;
-  std::vector<uint8_t> blank;    // per tile, row by row: the kept copy is transparent there
-  bool compared = false;         // this frame's image was compared and its changes sent
-  int dirtyX = 0, dirtyY = 0, dirtyW = 0, dirtyH = 0;  // bounds of this frame's changed tiles
-  bool callsChanged = true, lastCallsChanged = true;  // this frame's and the previous one's
-  SDL_Texture* kept = nullptr;   // the window as last composed, for frames that change little
-  bool keptValid = false;
-};
+// The full-window cairo image everything but the compositor draws into, the streaming texture
+// that shows it and the window as last composed. Owned by whoever runs frames (the frame loop,
+// the test harness); made by gpuFrameImageEnsure, freed by gpuFrameImageDestroy.
+struct FrameImage;
 
 // What a frame changes against the frame last composed.
 struct FrameChange {
-  bool calls = false;  // the compositor's calls differ, or a picture they show was painted anew
+  bool calls = false;  // the compositor's calls differ, or a picture they show was filled anew
   int tiles = 0;       // tiles of the frame image that differ (64 × 16 device pixels each)
   bool any() const { return calls || tiles > 0; }
 };
 
-// Makes the image and texture exactly pw × ph device pixels, recreating both on a size change.
-// False when either cannot be made (nothing is left half-made).
-bool gpuFrameImageEnsure(FrameImage& frame, SDL_Renderer* renderer, int pw, int ph);
+// Makes frame (made anew when null) exactly pw × ph device pixels, remade on a size change.
+// False, and frame null, when any part of it cannot be made.
+bool gpuFrameImageEnsure(FrameImage*& frame, SDL_Renderer* renderer, int pw, int ph);
 // A new context on the image, cleared to transparent and scaled by the display scale, so frame
 // drawing is in logical pixels. The caller destroys it before comparing or composing.
-cairo_t* gpuFrameImageBegin(FrameImage& frame, double scale);
+cairo_t* gpuFrameImageBegin(FrameImage* frame, double scale);
 // Compares this frame with the one last composed and uploads the changed tiles of its image.
 // Copies, quads and clips are only recorded while a frame is drawn, so an unchanged frame has
 // cost the renderer nothing when the caller then skips composing and presenting it.
-FrameChange gpuFrameCompare(FrameImage& frame);
-// Draws the frame on the render target: clears it to black, replays the compositor's calls and
-// lays the frame image over them with premultiplied "over" (comparing first if the caller did
-// not). The caller presents.
-void gpuComposeFrame(FrameImage& frame, SDL_Renderer* renderer);
-void gpuFrameImageDestroy(FrameImage& frame);
-// On by default. Off, every frame counts as changed and its whole image is uploaded, so a test
-// can check that saving never changes a presented picture.
+FrameChange gpuFrameCompare(FrameImage* frame);
+// Draws the frame on the window, as the compositor's calls on black with the frame image laid
+// over them, redrawing only where it differs from the frame last composed (comparing first if
+// the caller did not). The whole window is drawn, whatever its buffers held. The caller presents.
+void gpuComposeFrame(FrameImage* frame, SDL_Renderer* renderer);
+void gpuFrameImageDestroy(FrameImage*& frame);
+// On by default. Off, every frame counts as changed, its whole image is uploaded and the whole
+// window redrawn, so a test can check that saving never changes a presented picture.
 void gpuSetFrameSaving(bool on);
 // Bytes of frame image uploaded since the program started.
 int64_t gpuUploadedBytes();
-// Frames composed since the program started that began from a kept drawing of their opening.
-int64_t gpuFramesFromBase();
 
 }  // namespace ui

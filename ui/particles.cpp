@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "ui/gpu.h"
 
@@ -10,7 +11,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kTwoPi = 2 * M_PI;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "i18n/i18n.h"
 #include "ui/draw.h"
@@ -12,16 +13,6 @@
 namespace ui {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-TextStyle boldStyle(double size, unsigned colour) {
-  TextStyle st;
-  st.size = size;
-  st.bold = true;
-  st.color = colour;
-  return st;
-}
 
 void drawButtonFace(cairo_t* cr, const Rect& rect, const std::string& label, const ButtonStyle& style,
                     double u) {
@@ -38,7 +29,7 @@ void drawButtonFace(cairo_t* cr, const Rect& rect, const std::string& label, con
       cairo_stroke(cr);
     }
   }
-  TextStyle st = boldStyle(style.fontSize * u, style.text);
+  TextStyle st = textStyle(style.fontSize * u, style.text, true);
   st.maxWidth = 0.92 * rect.w;
   drawTextCentered(cr, rect.x + rect.w / 2, rect.y + rect.h / 2, label, st);
 }
@@ -91,8 +82,8 @@ bool costButton(Ctx& ctx, const Rect& rect, const std::string& label, int cost, 
   const double u = unitOf(ctx);
   fillRoundedRect(cr, rect, 3 * u, enabled ? colour : 0x4a5580u, 1);
 
-  TextStyle labelSt = boldStyle(fontSize * u, enabled ? 0xffffffu : 0xaabbddu);
-  TextStyle priceSt = boldStyle(3 * u, enabled ? 0xffd700u : 0x99aaccu);
+  TextStyle labelSt = textStyle(fontSize * u, enabled ? 0xffffffu : 0xaabbddu, true);
+  TextStyle priceSt = textStyle(3 * u, enabled ? 0xffd700u : 0x99aaccu, true);
   const std::string price = std::to_string(cost);
 
   const double k = showCoin ? 1.8 * u : 0;
@@ -200,14 +191,14 @@ void drawCoin(cairo_t* cr, double cx, double cy, double r) {
   fillCircle(cr, cx, cy, r, 0xb8860b, 1);
   fillCircle(cr, cx, cy, 0.82 * r, 0xffd700, 1);
   fillCircle(cr, cx - 0.15 * r, cy - 0.15 * r, 0.5 * r, 0xffec8b, 1);
-  drawTextCentered(cr, cx, cy, "$", boldStyle(1.4 * r, 0xb8860b));
+  drawTextCentered(cr, cx, cy, "$", textStyle(1.4 * r, 0xb8860b, true));
 }
 
 void drawGear(cairo_t* cr, double cx, double cy, double r, unsigned colour, unsigned holeColour) {
   const double side = 0.45 * r;
   setColor(cr, colour, 1);
   for (int i = 0; i < 8; ++i) {
-    const double a = i * kPi / 4;
+    const double a = i * std::numbers::pi / 4;
     cairo_save(cr);
     cairo_translate(cr, cx + 1.05 * r * std::cos(a), cy + 1.05 * r * std::sin(a));
     cairo_rotate(cr, a);
@@ -235,10 +226,10 @@ void drawTrophy(cairo_t* cr, double cx, double y, double size, unsigned colour, 
   setColor(cr, c, a);
   cairo_set_line_width(cr, 0.07 * size);
   cairo_new_path(cr);
-  cairo_arc(cr, cx - l, y + 0.55 * l, 0.45 * l, kPi / 2, 3 * kPi / 2);
+  cairo_arc(cr, cx - l, y + 0.55 * l, 0.45 * l, std::numbers::pi / 2, 3 * std::numbers::pi / 2);
   cairo_stroke(cr);
   cairo_new_path(cr);
-  cairo_arc(cr, cx + l, y + 0.55 * l, 0.45 * l, -kPi / 2, kPi / 2);
+  cairo_arc(cr, cx + l, y + 0.55 * l, 0.45 * l, -std::numbers::pi / 2, std::numbers::pi / 2);
   cairo_stroke(cr);
 
   fillRect(cr, {cx - 0.12 * l, y + 1.5 * l, 0.24 * l, 0.3 * l}, c, a);
@@ -247,13 +238,13 @@ void drawTrophy(cairo_t* cr, double cx, double y, double size, unsigned colour, 
 }
 
 double wobble(double t, double phase, double amplitude, double period) {
-  return amplitude * std::sin((t + phase) * 2 * kPi / period);
+  return amplitude * std::sin((t + phase) * 2 * std::numbers::pi / period);
 }
 
 Rotated::Rotated(cairo_t* cr, double angle, double cx, double cy) : cr_(cr) {
   cairo_save(cr_);
   cairo_translate(cr_, cx, cy);
-  cairo_rotate(cr_, angle * kPi / 180);
+  cairo_rotate(cr_, angle * std::numbers::pi / 180);
   cairo_translate(cr_, -cx, -cy);
 }
 

@@ -9,7 +9,9 @@
 #   STATE=menu     the menu (default); level: level 1 open, pointer still; hidden: level 1 with its
 #                  window unmapped; paused: level 1 paused; gameover: level 1 lost on time, after
 #                  the game-over screen's animation; records: the records page over the menu's
-#                  backdrop, reached from level 1 through its pause
+#                  backdrop, reached from level 1 through its pause; start: as level, and the
+#                  longest frame (update to present) of the [stats] seconds that hold the level's
+#                  first second
 set -euo pipefail
 game=$1; shift
 seconds=${1:-10}; [ $# -gt 0 ] && shift
@@ -32,14 +34,14 @@ case "${SIZE:-}" in
   *) printf '{"windowW":%d,"windowH":%d}' "${SIZE%x*}" "${SIZE#*x}" >"$work/data/Mirelto/settings.json" ;;
 esac
 # Measured on this private X server even inside a Wayland session, where the game would take Wayland.
-env -u WAYLAND_DISPLAY DISPLAY="$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy MIRELTO_STATS=1 MIRELTO_DEBUG=1 "$@" \
+env -u WAYLAND_DISPLAY DISPLAY="$display" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy MIRELTO_STATS=1 MIRELTO_DEBUG=1 MIRELTO_EVENTS="$work/events" "$@" \
   "$game" "${args[@]}" >"$work/out" 2>"$work/err" &
 gpid=$!
 export DISPLAY="$display"
 
 window() { xdotool search --onlyvisible --pid "$gpid" 2>/dev/null | head -1; }
-waitFor() {  # a line of the debug log, up to $2 seconds
-  for _ in $(seq $((10 * $2))); do grep -q "$1" "$work/err" && return 0; sleep 0.1; done
+waitFor() {  # a line of the debug log (or of the file $3), up to $2 seconds
+  for _ in $(seq $((10 * $2))); do grep -q "$1" "${3:-$work/err}" && return 0; sleep 0.1; done
   echo "idle_cpu: no '$1' within $2 s" >&2; exit 1
 }
 for _ in $(seq 100); do [ -n "$(window)" ] && break; sleep 0.1; done
@@ -58,13 +60,19 @@ if [ "$state" != menu ]; then
   xdotool mousemove --window "$id" 2 $((HEIGHT - 2))  # off the board, then still
   sleep 3  # the stones fly in
   case "$state" in
-    level) ;;
+    level | start) ;;
     hidden) xdotool windowunmap "$id"; sleep 1 ;;
     paused) xdotool key --window "$id" space; sleep 1 ;;
     gameover) waitFor '\] verloren:' 120; sleep 4 ;;
     records) xdotool key --window "$id" space; sleep 1  # pause, QUIT to the menu, then RECORDS
       xdotool mousemove --window "$id" $((WIDTH / 2)) "$(awk -v h="$HEIGHT" -v u="$u" 'BEGIN {printf "%d", 0.58 * h + 7 * u}')" click 1; sleep 1
-      xdotool mousemove --window "$id" "$(awk -v w="$WIDTH" -v u="$u" 'BEGIN {printf "%d", w / 2 - 16 * u}')" "$(awk -v h="$HEIGHT" -v u="$u" 'BEGIN {printf "%d", 0.42 * h + 22.5 * u}')" click 1; sleep 3 ;;
+      # RECORDS is the middle of three in the row under CONTINUE, or the left of two without it
+      # (a game that knows no CONTINUE); the middle of two is the gap between them.
+      rowY=$(awk -v h="$HEIGHT" -v u="$u" 'BEGIN {printf "%d", 0.42 * h + 22.5 * u}')
+      xdotool mousemove --window "$id" $((WIDTH / 2)) "$rowY" click 1; sleep 1
+      grep -q '"name":"highscores"' "$work/events" ||
+        xdotool mousemove --window "$id" "$(awk -v w="$WIDTH" -v u="$u" 'BEGIN {printf "%d", w / 2 - 16 * u}')" "$rowY" click 1
+      waitFor '"name":"highscores"' 3 "$work/events"; sleep 2 ;;
     *) echo "idle_cpu: unknown STATE $state" >&2; exit 1 ;;
   esac
 fi
@@ -91,3 +99,10 @@ awk -v t="$((t1 - t0))" -v m="$((m1 - m0))" -v hz="$hz" -v a="$s0" -v b="$s1" -v
   -v video="$video" -v state="$state" -v stats="$stats" \
   'BEGIN {d = b - a; printf "%s\n%s: CPU %.1f %% of one core, main thread %.1f %%, %s presents/s over %.1f s\nlast %s\n",
           video, state, 100 * t / hz / d, 100 * m / hz / d, p, d, stats}'
+if [ "$state" = start ]; then
+  # The first [stats] line after the level opened covers the second it opened in, the next one the
+  # second after: between them, at least the level's first second.
+  awk '/\] Level 1:/ {open = 1; next}
+       open && /^\[stats\]/ && n < 2 {for (i = 1; i < NF; i++) if ($i == "längster") v = $(i + 1) + 0; if (v > m) m = v; n++}
+       END {printf "start: longest frame %.1f ms in the %d [stats] seconds from the level opening on\n", m, n}' "$work/err"
+fi

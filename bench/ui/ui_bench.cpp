@@ -9,6 +9,7 @@
 #include "tests/support/frame_harness.h"
 #include "ui/gpu.h"
 #include "ui/particles.h"
+#include "ui/stone_pictures.h"
 #include "ui/stones.h"
 
 namespace {

@@ -33,7 +33,8 @@ const std::string kHelp = std::string(mirelto::kName) + " " + mirelto::kVersion 
                           "  --fullscreen im Vollbild starten\n"
                           "  --windowed   im Fenster starten\n";
 const std::string kVersion = testsupport::versionLine() + "\n";
-const char kStatsFormat[] = "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d\n";
+const char kStatsFormat[] =
+    "[stats] %3d fps   CPU %5.1f ms   GPU %5.1f ms   %d Kopien  %d Texturen  %dx%d   längster %5.1f ms\n";
 
 // The first whole line of text that starts with prefix, with its line feed; empty if none.
 std::string firstLine(const std::string& text, const std::string& prefix) {
@@ -256,9 +257,11 @@ TEST_F(GameWindow, TerminationSignalSavesSettingsWithSortedKeys) {
   EXPECT_TRUE(apptest::waitUntil(30, [&] { return !(line = firstLine(run.game->err(), "[stats] ")).empty(); }))
       << run.seen();
   int fps = -1, copies = -1, textures = -1, w = -1, h = -1;
-  double cpu = -1, gpu = -1;
-  std::sscanf(line.c_str(), "[stats] %d fps CPU %lf ms GPU %lf ms %d Kopien %d Texturen %dx%d", &fps, &cpu, &gpu,
-              &copies, &textures, &w, &h);
+  double cpu = -1, gpu = -1, longest = -1;
+  std::sscanf(line.c_str(), "[stats] %d fps CPU %lf ms GPU %lf ms %d Kopien %d Texturen %dx%d längster %lf ms", &fps,
+              &cpu, &gpu, &copies, &textures, &w, &h, &longest);
+  // The longest frame of the second took at least its share of the update.
+  EXPECT_GE(longest, cpu) << line;
   EXPECT_GT(fps, 0) << line;
   EXPECT_EQ(fps, frames["presented"].number) << line << frames.dump();
   // The frame size in device pixels.
@@ -267,7 +270,7 @@ TEST_F(GameWindow, TerminationSignalSavesSettingsWithSortedKeys) {
   EXPECT_EQ(frames["pw"].number, 800) << frames.dump();
   EXPECT_EQ(frames["ph"].number, 600) << frames.dump();
   char expected[160];
-  std::snprintf(expected, sizeof expected, kStatsFormat, fps, cpu, gpu, copies, textures, w, h);
+  std::snprintf(expected, sizeof expected, kStatsFormat, fps, cpu, gpu, copies, textures, w, h, longest);
   EXPECT_EQ(line, expected);  // the exact spacing and number widths
 
   // The video line comes first on standard output, once the renderer exists: before the first

@@ -39,7 +39,8 @@ class Disk : public ::testing::Test {
     std::remove(path_.c_str());
   }
 
-  // The device writes 16-bit mono at 22050 Hz, as the mixer asked; read after shutdown flushed it.
+  // The device writes 16-bit mono at 22050 Hz, as the mixer asked; read after shutdown flushed it,
+  // or while it plays, when the file may still be empty.
   std::vector<int16_t> written() const {
     std::ifstream in(path_, std::ios::binary);
     std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};

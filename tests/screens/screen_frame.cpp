@@ -21,10 +21,11 @@ std::string pictureFolder() {
 }
 
 void ScreenTest::SetUp() {
-  dataFolder();
+  // Every test starts from an empty data folder, so that none sees what an earlier one in the same
+  // process saved (statistics, a level left running, the records).
   std::error_code ec;
-  for (const char* f : {"/scores.json", "/progress.json", "/settings.json"})
-    std::filesystem::remove(dataFolder() + f, ec);
+  for (const auto& entry : std::filesystem::directory_iterator(dataFolder(), ec))
+    std::filesystem::remove_all(entry.path(), ec);
   i18n::setLanguage("en");
   resize(W, H);
   game = std::make_unique<ui::Game>();
@@ -40,7 +41,8 @@ void ScreenTest::resize(int width, int height) {
   W = width;
   H = height;
   harness.reset();  // only one harness may own the compositor at a time
-  harness = std::make_unique<testsupport::FrameHarness>(width, height);
+  harness = window ? std::make_unique<testsupport::FrameHarness>(window, width, height)
+                   : std::make_unique<testsupport::FrameHarness>(width, height);
   ASSERT_TRUE(harness->ok());
 }
 

@@ -14,6 +14,8 @@
 #include "tests/support/frame_harness.h"
 #include "tests/support/input.h"
 
+struct SDL_Renderer;
+
 namespace screentest {
 
 // One scratch data folder per test process, set before the store first looks for it.
@@ -69,6 +71,8 @@ class ScreenTest : public ::testing::Test {
   void keepPictureOnFailure(const std::string& name) const;
 
   int W = 1280, H = 720;
+  // Set before SetUp, frames are composed on this window's renderer instead of the software one.
+  SDL_Renderer* window = nullptr;
   double time = 1.0;
   bool clickTaken = false;
   std::unique_ptr<testsupport::FrameHarness> harness;

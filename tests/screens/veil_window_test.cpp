@@ -89,7 +89,7 @@ class WindowRenderer {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;
-  ui::FrameImage frame_;
+  ui::FrameImage* frame_ = nullptr;
   std::string name_;
 };
 

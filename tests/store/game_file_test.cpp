@@ -100,7 +100,9 @@ std::string everything(const store::SavedLevel& l) {
 // [SECTION] Round trips
 
 TEST(GameFile, EverySavedLevelLoadsAsItDidAndSavesToTheSameBytes) {
-  const std::string data = scratchDataFolder();
+  // The store takes its folder once per program: another suite of this one may have named it first.
+  scratchDataFolder();
+  const std::string data = store::dataDir();
   store::ensureDataDirs();
   const std::vector<std::string> files = savedLevelFiles();
   ASSERT_FALSE(files.empty());

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/governor.h"
 #include "ui/ctx.h"
@@ -24,11 +25,14 @@ class FrameHarness {
   // A frame of width × height logical pixels at a display scale; the device size is
   // lround(width·scale) × lround(height·scale).
   FrameHarness(int width, int height, double scale = 1);
+  // The same on a window's renderer the caller owns (at least width × height, scale 1): each
+  // composed frame is read back before it is presented, as the window shows it.
+  FrameHarness(SDL_Renderer* window, int width, int height);
   ~FrameHarness();
   FrameHarness(const FrameHarness&) = delete;
   FrameHarness& operator=(const FrameHarness&) = delete;
 
-  bool ok() const { return renderer_ != nullptr && frame_.image != nullptr; }
+  bool ok() const { return renderer_ != nullptr && frame_ != nullptr; }
 
   // Starts a frame as the frame loop does: transparent frame image scaled to logical pixels,
   // compositor scale and frame, renderer cleared to opaque black. Input set in ctx.in before
@@ -62,7 +66,9 @@ class FrameHarness {
   double scale_ = 1;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  ui::FrameImage frame_;
+  bool ownsRenderer_ = true;
+  std::vector<uint32_t> readBack_;  // a window's frame, row by row
+  ui::FrameImage* frame_ = nullptr;
   ui::FrameChange change_;
   bool presented_ = false;
   app::FrameGovernor governor_;

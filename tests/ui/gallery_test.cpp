@@ -7,23 +7,21 @@
 #include <string>
 
 #include "tests/support/frame_harness.h"
+#include "tests/ui/domino.h"
 #include "ui/draw.h"
 #include "ui/gpu.h"
+#include "ui/obstacles.h"
+#include "ui/stone_overlays.h"
+#include "ui/stone_pictures.h"
 #include "ui/stones.h"
 
 namespace {
 
 using testsupport::FrameHarness;
+using uitest::domino;
 
 constexpr int kW = 600, kRowH = 92, kTop = 10;
 constexpr int kH = kTop + theme::kStoneThemeCount * kRowH + 2 * kRowH + 10;
-
-mi::Stone domino(int a, int b, int rotation) {
-  mi::Stone s;
-  s.pips = {a, b};
-  s.rotation = rotation;
-  return s;
-}
 
 // The first level that shows theme t with pip palette t mod 5.
 int levelFor(int t) { return t * 10 + 1 + 2 * (t % theme::kPipPaletteCount); }
@@ -43,9 +41,7 @@ std::vector<Placed> paintGallery(FrameHarness& h) {
   label.bold = true;
   for (int t = 0; t < theme::kStoneThemeCount; ++t) {
     double y = kTop + t * kRowH;
-    char text[8];
-    std::snprintf(text, sizeof text, "%d", t);
-    ui::drawText(ctx.cr, 6, y + 4, text, label);
+    ui::drawText(ctx.cr, 6, y + 4, std::to_string(t), label);
     double x = 30;
     auto put = [&](int a, int b, int rot, double cell) {
       mi::Stone s = domino(a, b, rot);

@@ -369,17 +369,19 @@ TEST(ComposedFrame, SoftEdgesOfCachedPicturesAreNotDarkened) {
 
 TEST(ComposedFrame, FrameImageFollowsTheDrawableSize) {
   FrameHarness h(10, 10);
-  ui::FrameImage f;
+  ui::FrameImage* f = nullptr;
   ASSERT_TRUE(ui::gpuFrameImageEnsure(f, h.renderer(), 8, 6));
-  cairo_surface_t* first = f.image;
+  ui::FrameImage* first = f;
   EXPECT_TRUE(ui::gpuFrameImageEnsure(f, h.renderer(), 8, 6));
-  EXPECT_EQ(f.image, first);
+  EXPECT_EQ(f, first);
   ASSERT_TRUE(ui::gpuFrameImageEnsure(f, h.renderer(), 5, 7));
-  EXPECT_EQ(cairo_image_surface_get_width(f.image), 5);
-  EXPECT_EQ(cairo_image_surface_get_height(f.image), 7);
+  cairo_t* cr = ui::gpuFrameImageBegin(f, 1);
+  cairo_surface_t* image = cairo_get_target(cr);
+  EXPECT_EQ(cairo_image_surface_get_width(image), 5);
+  EXPECT_EQ(cairo_image_surface_get_height(image), 7);
+  cairo_destroy(cr);
   EXPECT_FALSE(ui::gpuFrameImageEnsure(f, h.renderer(), 0, 7));
-  EXPECT_EQ(f.image, nullptr);
-  EXPECT_EQ(f.texture, nullptr);
+  EXPECT_EQ(f, nullptr);
   ui::gpuFrameImageDestroy(f);
 }
 
@@ -445,137 +447,81 @@ TEST(GpuPrepare, APicturePaintedAheadIsThePicturePaintedOnTheSpot) {
   EXPECT_EQ(p.calls, 2);
 }
 
-// A few soft rings in one corner of a large picture: most of its tiles are empty.
-void paintCornerRings(cairo_t* cr, void* user) {
-  cairo_scale(cr, 2, 2);
-  paintRings(cr, user);
+// A picture whose pixels change under calls that stay the same: the frame shows it in a corner
+// while a square elsewhere moves, so only the moving part is damaged by the calls themselves.
+struct StaleCase {
+  const char* name;
+  // Between the frames composed: how the picture under "p" comes to be painted blue, in frames
+  // recorded but not composed (as while the window is hidden), so the frame composed next is
+  // compared with the last one that showed the red picture.
+  void (*change)(FrameHarness& h, Painter& blue);
+};
+
+void showPicture(FrameHarness& h, Painter& p, int moved) {
+  h.begin();
+  ui::gpuQuad(40, 30, 80, 60, 0, 0x204080, 1);
+  ui::gpuBlit(fetch("p", p, 16, 16), 4, 4, 16, 16, 1);
+  ui::gpuQuad(60 + moved, 40, 6, 6, 0, 0xffffff, 1);
+  h.end();
 }
 
-std::vector<uint32_t> composed(FrameHarness& h, SDL_Texture* tex) { return shown(h, tex, 320, 240, true); }
-
-// Lets the 320 × 240 pictures go idle for two frames, then has key painted ahead with shade and
-// taken: it lands in the texture of an idle picture of its size.
-SDL_Texture* paintedAheadAfterIdleFrames(FrameHarness& h, const char* key, double* shade) {
-  for (int i = 0; i < 2; ++i) {
-    h.begin();
-    h.end();
-  }
-  ui::gpuPrepareTexture(key, 320, 240, paintCornerRings, shade, sizeof *shade);
-  h.begin();
-  SDL_Texture* taken = ui::gpuTexture(key, 320, 240, nullptr, nullptr);
-  h.end();
-  return taken;
-}
-
-TEST(LargePictures, ShownOnlyWhereTheyHoldPixelsTheyComposeAsWhole) {
-  FrameHarness h(320, 240);
-  ASSERT_TRUE(h.ok());
-  double shade = 0.4;
-  h.begin();
-  SDL_Texture* tex = ui::gpuTexture("rings", 320, 240, paintCornerRings, &shade);
-  h.end();
-  ASSERT_NE(tex, nullptr);
-  const std::vector<uint32_t> cut = composed(h, tex);
-  ui::gpuSetFastPaths(false);  // the whole picture laid over
-  const std::vector<uint32_t> whole = composed(h, tex);
-  ui::gpuSetFastPaths(true);
-  EXPECT_EQ(cut, whole);
-  EXPECT_NE(cut, composed(h, nullptr));  // the rings do show
-}
-
-TEST(LargePictures, APicturePaintedAheadTakesTheTextureOfAnIdleOneOfItsSizeAndShowsOnlyItself) {
-  FrameHarness h(320, 240);
-  ASSERT_TRUE(h.ok());
-  double first = 0.9, second = 0.1;
-  h.begin();
-  SDL_Texture* old = ui::gpuTexture("old", 320, 240, paintCornerRings, &first);
-  h.end();
-  const int cached = ui::gpuCacheSize();
-  SDL_Texture* taken = paintedAheadAfterIdleFrames(h, "new", &second);
-  EXPECT_EQ(taken, old);
-  EXPECT_EQ(ui::gpuCacheSize(), cached);  // the idle picture made room
-  // The same picture in a texture of its own, painted on the spot.
-  h.begin();
-  SDL_Texture* fresh = ui::gpuTexture("fresh", 320, 240, paintCornerRings, &second);
-  h.end();
-  EXPECT_NE(fresh, taken);
-  EXPECT_EQ(composed(h, taken), composed(h, fresh));
-
-  // A picture asked for in the frame before is not idle.
-  h.begin();
-  ui::gpuBlit(ui::gpuTexture("fresh", 320, 240, paintCornerRings, &second), 0, 0, 320, 240, 1);
-  ui::gpuBlit(ui::gpuTexture("new", 320, 240, paintCornerRings, &second), 0, 0, 320, 240, 1);
-  h.end();
-  ui::gpuPrepareTexture("another", 320, 240, paintCornerRings, &first, sizeof first);
-  h.begin();
-  SDL_Texture* another = ui::gpuTexture("another", 320, 240, nullptr, nullptr);
-  h.end();
-  EXPECT_NE(another, fresh);
-  EXPECT_NE(another, taken);
-}
-
-// Frames that open alike start from a kept drawing of their opening. A picture refilled in place
-// keeps its texture, so the calls naming it stay equal; the frame must still show the new picture.
-TEST(FrameOpening, APictureRefilledInPlaceIsDrawnAnewNotTakenFromTheKeptOpening) {
-  FrameHarness h(320, 240);
-  ASSERT_TRUE(h.ok());
-  double first = 0.9, second = 0.1;
-  h.begin();
-  SDL_Texture* old = ui::gpuTexture("old", 320, 240, paintCornerRings, &first);
-  h.end();
-  auto opening = [](SDL_Texture* tex) {
-    ui::gpuQuad(160, 120, 320, 240, 0, 0x204080, 1);
-    ui::gpuBlit(tex, 0, 0, 320, 240, 1);
-    ui::gpuQuad(160, 120, 300, 220, 0, 0x000000, 0.3);  // enough blending to be worth keeping
+TEST(ComposedFrame, APictureFilledAnewIsNeverShownFromAStaleCopy) {
+  const StaleCase cases[] = {
+      {"refilled at its size",
+       [](FrameHarness&, Painter& blue) {
+         // Asked for at another size, the entry is filled anew, then again at the first size:
+         // the texture made last may well lie where the first one lay.
+         ui::gpuBeginFrame();
+         fetch("p", blue, 15, 15);
+       }},
+      {"evicted",
+       [](FrameHarness&, Painter&) {
+         // Idle, then pushed out by other pictures under the capacity of two.
+         Painter other;
+         for (int i = 0; i < 12; ++i) {
+           ui::gpuBeginFrame();
+           fetch(numbered(i), other, 16, 16);
+         }
+       }},
+      {"destroyed with the cache", [](FrameHarness& h, Painter&) { ui::gpuInit(h.renderer()); }},
   };
-  const int64_t kept = ui::gpuFramesFromBase();
-  for (int i = 0; i < 3; ++i) {
-    h.begin();
-    opening(old);
-    ui::gpuQuad(20 + 10 * i, 20, 8, 8, 0, 0xffffff, 1);  // what moves
-    h.end();
+  const TexCap cap("2");
+  for (const StaleCase& k : cases) {
+    FrameHarness h(80, 60);
+    ASSERT_TRUE(h.ok());
+    Painter red{0, 0xff0000}, blue{0, 0x0000ff};
+    for (int i = 0; i < 3; ++i) showPicture(h, red, i);
+    EXPECT_EQ(h.pixel(10, 10), 0xFFFF0000u) << k.name;
+    k.change(h, blue);
+    for (int i = 0; i < 3; ++i) showPicture(h, blue, 2 - i);
+    EXPECT_GE(blue.calls, 1) << k.name;
+    EXPECT_EQ(h.pixel(10, 10), 0xFF0000FFu) << k.name;
+    EXPECT_EQ(h.pixel(62, 40), 0xFFFFFFFFu) << k.name;
   }
-  EXPECT_GT(ui::gpuFramesFromBase(), kept);  // the opening was kept and used
-  SDL_Texture* taken = paintedAheadAfterIdleFrames(h, "new", &second);
-  ASSERT_EQ(taken, old);
-  auto picture = [&] {
-    h.begin();
-    opening(taken);
-    ui::gpuQuad(50, 20, 8, 8, 0, 0xffffff, 1);
-    h.mustPresent();
-    h.end();
-    return pixelsOf(h);
-  };
-  const std::vector<uint32_t> saved = picture();
-  ui::gpuSetFrameSaving(false);
-  const std::vector<uint32_t> drawn = picture();
-  ui::gpuSetFrameSaving(true);
-  EXPECT_EQ(saved, drawn);
 }
 
-// An opening drawn ahead for a level that then does not come must not keep the frames that do
-// come from keeping their own opening.
-TEST(FrameOpening, AnOpeningDrawnAheadThatNoFrameTakesIsGivenUp) {
-  FrameHarness h(320, 240);
+// The damage mechanism: what moves is redrawn, what stands still is kept, on the kept target.
+TEST(ComposedFrame, OnlyWhatMovesIsRedrawnAndTheRestStaysAsComposed) {
+  FrameHarness h(128, 64);
   ASSERT_TRUE(h.ok());
-  auto ground = [](unsigned colour) {
-    ui::gpuQuad(160, 120, 320, 240, 0, colour, 1);
-    ui::gpuQuad(160, 120, 300, 220, 0, 0x000000, 0.3);
+  Painter p{0, 0x00ff00};
+  auto frame = [&](double x, double angle) {
+    h.begin();
+    ui::gpuQuad(64, 32, 128, 64, 0, 0x102030, 1);
+    ui::gpuBlitRotated(fetch("s", p, 12, 12), x, 32, 12, 12, angle, 1);
+    ui::gpuQuad(100, 10, 8, 8, 0, 0xff0000, 0.5);
+    h.end();
   };
-  for (int i = 0; i < 6; ++i) {  // the screen before the level, asking for it every frame
-    h.begin();
-    ui::gpuPrepareBase([](void*) { ui::gpuQuad(160, 120, 320, 240, 0, 0x804020, 1); }, nullptr);
-    ui::gpuQuad(20 + 10 * i, 20, 8, 8, 0, 0xffffff, 1);
-    h.end();
-  }
-  const int64_t before = ui::gpuFramesFromBase();
-  for (int i = 0; i < 6; ++i) {  // another screen, standing on a ground of its own
-    h.begin();
-    ground(0x204080);
-    ui::gpuQuad(20 + 10 * i, 20, 8, 8, 0, 0xffffff, 1);
-    h.end();
-  }
-  EXPECT_GT(ui::gpuFramesFromBase(), before);
+  frame(20, 0);
+  frame(40, 30);  // moved and turned: the old place is cleared, the new one drawn
+  EXPECT_EQ(h.pixel(20, 32), 0xFF102030u);
+  EXPECT_EQ(h.pixel(40, 32), 0xFF00FF00u);
+  frame(40, 30);
+  EXPECT_FALSE(h.presented());  // nothing changed: nothing composed
+  frame(40, 0);
+  EXPECT_EQ(h.pixel(40, 32), 0xFF00FF00u);
+  EXPECT_EQ(h.pixel(100, 10), h.pixel(101, 11));
+  EXPECT_NEAR(testsupport::red(h.pixel(100, 10)), 0x88, 2);
 }
 
 }  // namespace

@@ -1,29 +1,21 @@
-// Stone painter, overlays and obstacles: values by rotation, theme rows, bounds, numerals, pips,
-// and the dark edge of faint pip colours.
+// Stone painter: values by rotation, theme rows, bounds, numerals, pips, and the dark edge of faint
+// pip colours.
 #include "ui/stones.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <vector>
 
-#include "tests/support/frame_harness.h"
 #include "tests/ui/canvas.h"
-#include "ui/gpu.h"
+#include "tests/ui/domino.h"
 
 namespace {
 
 using uitest::Canvas;
-
-mi::Stone domino(int a, int b, int rotation) {
-  mi::Stone s;
-  s.pips = {a, b};
-  s.rotation = rotation;
-  return s;
-}
+using uitest::domino;
 
 TEST(StoneFace, ValuesAndOrientationFollowTheRotation) {
   struct Case {
@@ -164,144 +156,6 @@ TEST(PaintStone, TheRoughEdgeIsTheSameOnEveryCall) {
   ui::paintStone(other.cr, tall, 90, 2);
   ui::paintStone(again.cr, look, 60, 2);
   EXPECT_EQ(first.bytes(), again.bytes());
-}
-
-TEST(DrawStone, CachedStonesShowTheirValuesByRotation) {
-  testsupport::FrameHarness h(200, 200, 2);
-  const unsigned* pal = theme::kPipPalettes[0];
-  auto hasColour = [&](unsigned rgb, int x0, int y0, int x1, int y1) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (h.pixel(x, y) == (0xFF000000u | rgb)) return true;
-    return false;
-  };
-  h.begin();
-  ui::drawStone(domino(1, 6, 2), 0, 0, 50, 2, 1, 1, 0);   // 6 left of 1
-  ui::drawStone(domino(2, 5, 1), 0, 100, 50, 2, 1, 1, 0); // 2 above 5
-  h.end();
-  // Device pixels at scale 2: the horizontal stone is 200 × 100, the vertical one 100 × 200.
-  EXPECT_TRUE(hasColour(pal[6], 0, 0, 100, 100));
-  EXPECT_FALSE(hasColour(pal[1], 0, 0, 100, 100));
-  EXPECT_TRUE(hasColour(pal[1], 100, 0, 200, 100));
-  EXPECT_TRUE(hasColour(pal[2], 0, 200, 100, 300));
-  EXPECT_TRUE(hasColour(pal[5], 0, 300, 100, 400));
-  EXPECT_FALSE(hasColour(pal[5], 100, 200, 200, 400));  // nothing right of a vertical stone
-  EXPECT_EQ(ui::gpuCacheSize(), 2);
-  EXPECT_EQ(ui::gpuDrawCalls(), 2);
-
-  // The same stone again is a hit; another level's look is another picture.
-  h.begin();
-  ui::drawStone(domino(1, 6, 2), 0, 0, 50, 2, 1, 1, 0);
-  ui::drawStone(domino(1, 6, 2), 0, 0, 50, 2, 11, 1, 0);
-  h.end();
-  EXPECT_EQ(ui::gpuCacheSize(), 3);
-}
-
-TEST(Overlay, CountdownTurnsRedBelowFiveSeconds) {
-  struct Case {
-    double fuseLeft;
-    bool red;
-  } cases[] = {{4.9, true}, {5.0, false}, {0.5, true}};
-  for (const Case& k : cases) {
-    Canvas cv(200, 100);
-    mi::Stone s = domino(1, 2, 0);
-    s.dynamite = true;
-    s.fuseLeft = k.fuseLeft;
-    s.fuseTotal = 10;
-    ui::drawStoneOverlay(cv.cr, s, 0, 0, 100, 1, 0);
-    // The countdown sits at the bottom middle; only its glyphs are opaque pure red.
-    int red = cv.count(0xff0000, 60, 70, 140, 100);
-    int white = cv.count(0xffffff, 60, 70, 140, 100);
-    EXPECT_EQ(red > 0, k.red) << k.fuseLeft;
-    EXPECT_EQ(white > 0, !k.red) << k.fuseLeft;
-  }
-}
-
-TEST(Overlay, SparkRunsFromTheStickToTheFuseTip) {
-  // With u = 10 the white core of the spark is several pixels wide.
-  const double c = 100, u = 10;
-  double e = 0.15 * c, f = 0.45 * c, cx = c, top = 50 - 0.3 * f;
-  struct Case {
-    double left, total;
-    double sx, sy;
-  } cases[] = {
-      {10, 10, cx, top},                        // unburnt: at the stick
-      {3, 0, cx + 1.5 * e, top - 0.4 * f},      // no fuse length: at the tip
-  };
-  for (const Case& k : cases) {
-    Canvas cv(200, 100);
-    mi::Stone s = domino(1, 2, 0);
-    s.dynamite = true;
-    s.fuseLeft = k.left;
-    s.fuseTotal = k.total;
-    ui::drawStoneOverlay(cv.cr, s, 0, 0, c, u, 0);
-    EXPECT_EQ(cv.at(int(k.sx), int(k.sy)), 0xFFFFFFFFu) << k.total;
-  }
-}
-
-TEST(Overlay, JokerRimAndPadlockTogether) {
-  const double c = 100, u = 2;
-  Canvas cv(200, 100);
-  mi::Stone s = domino(1, 2, 0);
-  s.joker = true;
-  s.fixed = true;
-  ui::drawStoneOverlay(cv.cr, s, 0, 0, c, u, 0);
-  // The rim runs 4 px inside the image; the padlock body is gold below the centre.
-  EXPECT_GT(cv.at(100, 4) >> 24, 100u);
-  EXPECT_EQ(cv.at(85, 60), 0xFFDAA520u);
-  Canvas plain(200, 100);
-  ui::drawStoneOverlay(plain.cr, domino(1, 2, 0), 0, 0, c, u, 0);
-  // A stone with none of the three flags gets no overlay at all.
-  for (int y = 0; y < 100; y += 7)
-    for (int x = 0; x < 200; x += 7) EXPECT_EQ(plain.at(x, y), 0u);
-}
-
-TEST(Obstacle, ARockFadesAndKeepsItsLookById) {
-  const double c = 100, u = 1;
-  auto paint = [&](int id, double vanish) {
-    auto cv = std::make_unique<Canvas>(100, 100);
-    mi::Obstacle o;
-    o.id = id;
-    o.vanishTime = vanish;
-    ui::drawObstacle(cv->cr, o, 0, 0, c, u);
-    return cv;
-  };
-  auto full = paint(1003, 0);
-  auto other = paint(1004, 0);
-  auto again = paint(1003, 0);
-  EXPECT_EQ(full->bytes(), again->bytes());
-  EXPECT_NE(full->bytes(), other->bytes());
-
-  // Where the plain block shows, a rock fading out at 0.25 s is at half opacity.
-  auto faded = paint(1003, 0.25);
-  int checked = 0;
-  for (int y = 10; y < 90; y += 3)
-    for (int x = 10; x < 90; x += 3) {
-      uint32_t p = full->at(x, y);
-      if ((p >> 24) != 255) continue;
-      unsigned rgb = p & 0xFFFFFF;
-      if (rgb != 0x5d4e37 && rgb != 0x4a5568 && rgb != 0x5c3a21) continue;  // base colours
-      EXPECT_NEAR(double(faded->at(x, y) >> 24), 127.5, 1.5);
-      ++checked;
-    }
-  EXPECT_GT(checked, 5);
-}
-
-TEST(Obstacle, DiamondGlowFollowsTheSpinAngle) {
-  const double c = 100, u = 1;
-  double m = 0.06 * c, S = c - 2 * m, cx = m + S / 2;
-  int px = int(cx + 0.25 * S), py = int(cx + 0.25 * S);  // inside the glow, outside the gem
-  struct Case {
-    double angle, alpha;
-  } cases[] = {{0, 0.14}, {M_PI / 2, 0.2}};
-  for (const Case& k : cases) {
-    Canvas cv(100, 100);
-    mi::Obstacle o;
-    o.diamond = true;
-    o.angle = k.angle;
-    ui::drawObstacle(cv.cr, o, 0, 0, c, u);
-    EXPECT_NEAR(double(cv.at(px, py) >> 24), k.alpha * 255, 1.5) << k.angle;
-  }
 }
 
 TEST(PipContrast, MeasuresAsTheWebGuidelinesDo) {
