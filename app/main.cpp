@@ -372,6 +372,10 @@ void gatherEvents(Shell& sh, ui::Ctx& ctx) {
         }
         break;
       }
+      case SDL_AUDIODEVICEADDED:
+      case SDL_AUDIODEVICEREMOVED:
+        audio::onDeviceEvent(ev.adevice);
+        break;
       case SDL_QUIT:
         sh.running = false;
         break;
@@ -589,6 +593,12 @@ void printVideoLine(const SDL_RendererInfo& info) {
 // The event stream's word for a file of the data folder written, from whichever thread wrote it.
 void streamWrite(const std::string& name, bool ok) { ui::Event("saved").add("file", name).add("ok", ok); }
 
+// The same for the sound device lost and found again, from audio's worker.
+void streamAudio(const audio::DeviceChange& c) {
+  ui::Event("audio").add("change", c.change).add("driver", c.driver).add("rate", c.rate).add("channels", c.channels)
+      .add("music", c.musicAt);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -597,6 +607,7 @@ int main(int argc, char** argv) {
   StartTimes times;
   ui::Event("start").add("version", mirelto::kVersion).add("pid", static_cast<double>(getpid()));
   store::setWriteListener(streamWrite);
+  audio::setDeviceListener(streamAudio);
 
   crash::install();
   // The report goes into the data folder; on a first run it must exist before anything can crash.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "audio/synth.h"
 
@@ -30,22 +31,25 @@ constexpr Sfx kBuildOrder[] = {
 };
 
 constexpr int kMixChannels = 16;  // channel 0 is reserved for music
+constexpr Uint16 kFormat = AUDIO_S16LSB;  // the only one the synthesis writes
 
 // A NaN from a damaged settings file counts as silence rather than reaching the mixer.
 double clamp01(double v) { return v > 1 ? 1.0 : v >= 0 ? v : 0.0; }
 
+// SDL_mixer keeps its device's id to itself. It is the one output the game opens, and it plays
+// from the moment the mixer opens; SDL numbers opened devices from 2 (1 is the old single-device
+// interface), in fewer than sixteen slots. 0 when no id answers, as on a layer that numbers
+// them otherwise.
+SDL_AudioDeviceID mixerDevice() {
+  for (SDL_AudioDeviceID id = 2; id < 18; ++id)
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+  return 0;
+}
+
 }  // namespace
 
-bool init() {
-  State& s = st();
-  if (s.open) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "[audio] kein Ton-Subsystem: %s\n", SDL_GetError());
-    return false;
-  }
-  if (Mix_OpenAudio(22050, 0x8010, 1, 1024) != 0) {
-    std::fprintf(stderr, "[audio] Mix_OpenAudio: %s\n", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+bool openMixer(State& s) {
+  if (Mix_OpenAudio(22050, kFormat, 1, 1024) != 0) {
     return false;
   }
   int rate = 0;
@@ -56,36 +60,62 @@ bool init() {
     s.format = format;
     s.channels = channels;
   }
-  if (s.format != 0x8010) {
-    std::fprintf(stderr, "[audio] unerwartetes Mischformat 0x%04X — kein Ton\n", s.format);
+  if (s.format != kFormat) {
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   Mix_AllocateChannels(kMixChannels);
   Mix_ReserveChannels(1);
-  g_silenced.store(false, std::memory_order_relaxed);
   Mix_SetPostMix(silenceIfAsked, nullptr);
+  s.device = mixerDevice();
+  s.openedAt = SDL_GetTicks();
+  return true;
+}
 
+void buildEffects(std::map<Sfx, Sound>& effects) {
   for (Sfx sfx : kBuildOrder) {
-    Sound& slot = s.effects[sfx];
+    Sound& slot = effects[sfx];
     freeSound(slot);
     slot = makeSound(effectSamples(sfx));
   }
+}
+
+bool init() {
+  State& s = st();
+  if (s.open || s.lost) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "[audio] kein Ton-Subsystem: %s\n", SDL_GetError());
+    return false;
+  }
+  if (!openMixer(s)) {
+    if (s.format != kFormat)
+      std::fprintf(stderr, "[audio] unerwartetes Mischformat 0x%04X — kein Ton\n", s.format);
+    else
+      std::fprintf(stderr, "[audio] Mix_OpenAudio: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  g_silenced.store(false, std::memory_order_relaxed);
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  buildEffects(s.effects);
   s.open = true;
   return true;
 }
 
 void shutdown() {
+  stopRecovery();
   State& s = st();
-  if (!s.open) return;
-  s.open = false;
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  if (!s.open && !s.lost) return;
+  const bool mixing = s.open;
+  s.open = s.lost = false;
   s.musicOn = false;
   // Nothing may still be mixing out of a buffer that is about to go.
-  Mix_HaltChannel(-1);
+  if (mixing) Mix_HaltChannel(-1);
   for (auto& [sfx, sound] : s.effects) freeSound(sound);
   s.effects.clear();
   for (Sound& track : s.music) freeSound(track);
+  s.musicShift = {};
   Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,6 +123,7 @@ void shutdown() {
 
 void play(Sfx sfx) {
   State& s = st();
+  const std::lock_guard<std::mutex> hold(s.mutex);
   if (!s.open || s.sfxLevel <= 0) return;
   auto it = s.effects.find(sfx);
   if (it == s.effects.end() || !it->second.chunk) return;
@@ -103,15 +134,28 @@ void play(Sfx sfx) {
 
 void setMusicVolume(double v) {
   State& s = st();
+  const std::lock_guard<std::mutex> hold(s.mutex);
   s.musicLevel = clamp01(v);
   if (s.open) Mix_Volume(kMusicChannel, mixVolume(s.musicLevel));
 }
 
-void setSfxVolume(double v) { st().sfxLevel = clamp01(v); }
+void setSfxVolume(double v) {
+  State& s = st();
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  s.sfxLevel = clamp01(v);
+}
 
-double musicVolume() { return st().musicLevel; }
+double musicVolume() {
+  State& s = st();
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  return s.musicLevel;
+}
 
-double sfxVolume() { return st().sfxLevel; }
+double sfxVolume() {
+  State& s = st();
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  return s.sfxLevel;
+}
 
 void silenceFromSignal() { g_silenced.store(true, std::memory_order_relaxed); }
 

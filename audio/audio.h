@@ -1,6 +1,8 @@
 // The sound of the game: the audio device, the synthesised effects and the music loops.
 #pragma once
 
+typedef struct SDL_AudioDeviceEvent SDL_AudioDeviceEvent;
+
 namespace audio {
 
 enum class Sfx : int {
@@ -36,6 +38,24 @@ double sfxVolume();
 void startMusic(int n);
 void stopMusic();
 bool musicPlaying();
+
+// An output device added or removed, as SDL reports it. When the mixer's own device goes, a worker
+// closes it and opens the default output, and the music carries on where it was; with no output
+// at all the game runs silent and tries again whenever one is added and every few seconds. The
+// frame never waits for any of it. Each step prints one line tagged "[audio]".
+void onDeviceEvent(const SDL_AudioDeviceEvent& e);
+
+// What became of the device, for the event stream: "lost", "silent" (no output could be opened)
+// or "reopened"; driver, rate and channels of the new one, and where the music went on.
+struct DeviceChange {
+  const char* change;
+  const char* driver;
+  int rate;
+  int channels;
+  double musicAt;  // seconds into the loop, or -1 with no music playing
+};
+// Called from whichever thread made the change; null detaches it.
+void setDeviceListener(void (*listener)(const DeviceChange& change));
 
 // Mutes all output from the next mixed buffer on, until the next init. Async-signal-safe:
 // it only stores to a lock-free atomic flag that the mixer thread reads, so a termination

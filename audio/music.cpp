@@ -4,7 +4,10 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 #include "audio/audio.h"
@@ -106,17 +109,70 @@ std::vector<double> renderTrack(const TrackDef& d) {
   });
 }
 
+namespace {
+
+// Bytes of the music channel's loop the mixer has mixed since it was last started: written by the
+// mixer thread, read under the lock when the device goes away.
+std::atomic<uint64_t> g_musicBytes{0};
+
+void SDLCALL countMusic(int, void*, int len, void*) { g_musicBytes.fetch_add(static_cast<uint64_t>(len)); }
+
+size_t loopFrames(const State& s, int k) {
+  return s.music[static_cast<size_t>(k)].pcm.size() / static_cast<size_t>(std::max(s.channels, 1));
+}
+
+// Rotates loop k's buffer so that it starts `to` frames into the loop. Only while no channel plays it.
+void shiftLoop(State& s, int k, size_t to) {
+  const size_t frames = loopFrames(s, k);
+  size_t& shift = s.musicShift[static_cast<size_t>(k)];
+  if (frames == 0 || to % frames == shift) return;
+  std::vector<int16_t>& pcm = s.music[static_cast<size_t>(k)].pcm;
+  const size_t by = (to % frames + frames - shift) % frames;
+  std::rotate(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(by * static_cast<size_t>(s.channels)), pcm.end());
+  shift = to % frames;
+}
+
+}  // namespace
+
+void playMusicFrom(State& s, int k, double seconds) {
+  Mix_HaltChannel(kMusicChannel);
+  shiftLoop(s, k, static_cast<size_t>(std::llround(std::max(seconds, 0.0) * s.rate)));
+  // A halt drops the channel's effects, so the count starts again with every start.
+  g_musicBytes.store(0);
+  Mix_RegisterEffect(kMusicChannel, countMusic, nullptr, nullptr);
+  Mix_Volume(kMusicChannel, mixVolume(s.musicLevel));
+  Mix_PlayChannel(kMusicChannel, s.music[static_cast<size_t>(k)].chunk, -1);
+}
+
+double musicSeconds(const State& s) {
+  const int k = s.currentTrack;
+  if (k < 0 || !s.musicOn) return 0;
+  const size_t frames = loopFrames(s, k);
+  if (frames == 0) return 0;
+  const uint64_t played = g_musicBytes.load() / (sizeof(int16_t) * static_cast<size_t>(std::max(s.channels, 1)));
+  return static_cast<double>((s.musicShift[static_cast<size_t>(k)] + played) % frames) / s.rate;
+}
+
 void startMusic(int n) {
   State& s = st();
-  if (!s.open) return;
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  if (!s.open && !s.lost) return;
   const int k = trackIndex(n);
   if (s.musicOn && s.currentTrack == k) return;
+  if (s.lost) {
+    // The worker renders and starts it, from the top, once an output opens.
+    s.currentTrack = k;
+    s.musicOn = true;
+    s.musicAt = 0;
+    return;
+  }
   Mix_HaltChannel(kMusicChannel);
   Sound& slot = s.music[static_cast<size_t>(k)];
   // The buffer is only ever written while no chunk points into it.
   if (!slot.chunk) {
     freeSound(slot);
     slot = makeSound(renderTrack(tracks()[static_cast<size_t>(k)]));
+    s.musicShift[static_cast<size_t>(k)] = 0;
   }
   s.currentTrack = k;
   if (!slot.chunk) {
@@ -124,17 +180,21 @@ void startMusic(int n) {
     s.musicOn = false;
     return;
   }
-  Mix_Volume(kMusicChannel, mixVolume(s.musicLevel));
-  Mix_PlayChannel(kMusicChannel, slot.chunk, -1);
+  playMusicFrom(s, k, 0);
   s.musicOn = true;
 }
 
 void stopMusic() {
   State& s = st();
+  const std::lock_guard<std::mutex> hold(s.mutex);
   s.musicOn = false;
   if (s.open) Mix_HaltChannel(kMusicChannel);
 }
 
-bool musicPlaying() { return st().musicOn; }
+bool musicPlaying() {
+  State& s = st();
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  return s.musicOn;
+}
 
 }  // namespace audio

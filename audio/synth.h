@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -45,12 +46,39 @@ struct State {
   std::array<Sound, 5> music;
   int currentTrack = -1;
   bool musicOn = false;
+  // The device went away: the mixer is no longer called, and a worker looks for the default output.
+  // What the game asks meanwhile (music, volumes) is kept here and applied when it opens.
+  bool lost = false;
+  // Frames each loop's buffer is rotated by, so that a loop resumed mid-way still loops whole.
+  std::array<size_t, 5> musicShift{};
+  double musicAt = 0;     // seconds into the loop where the music stopped with its device
+  uint32_t device = 0;    // SDL's id of the mixer's device; 0 when it could not be told
+  uint32_t openedAt = 0;  // SDL ticks of the opening: a removal reported earlier was an older device's
+  // Taken for every field here and every mixer call: the device's worker installs what it opened
+  // from its own thread. Never held across an opening or a closing of the device.
+  std::mutex mutex;
 };
 
 State& st();
 
 // Music owns this mixer channel; effects take the other fifteen.
 constexpr int kMusicChannel = 0;
+
+// Opens the mixer on the default output and sets it up as the game needs it (channels, format,
+// the signal's silence), filling in the spec; false with the mixer closed again when it cannot
+// (the spec's format then tells an unusable format from no device). The caller holds no lock:
+// opening may take a while.
+bool openMixer(State& s);
+// Synthesises every effect for the current spec; old ones are freed. The lock is not needed while
+// nothing plays them.
+void buildEffects(std::map<Sfx, Sound>& effects);
+// Starts loop k on the music channel `seconds` into it, and counts how far it gets. Under the lock,
+// with the loop's chunk made.
+void playMusicFrom(State& s, int k, double seconds);
+// Seconds into the playing loop, from what the mixer has mixed of it. Under the lock.
+double musicSeconds(const State& s);
+// Ends the device's worker, if one runs; before the device is shut. The caller holds no lock.
+void stopRecovery();
 
 // A 0..1 level as a mixer volume (0..128), truncated.
 int mixVolume(double level);

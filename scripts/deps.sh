@@ -18,7 +18,7 @@ mirelto_test_packages=(
   openbox
   weston  # a Wayland compositor with a seat, on the tests' own Xvfb
   dbus-bin python3-dbus python3-gi  # a private session bus, its monitor and a fake screensaver
-  pulseaudio pulseaudio-utils  # a sound server of a test's own, to see the game's stream as a mixer does
+  pulseaudio pulseaudio-utils  # a sound server of a test's own: the game's stream as a mixer shows it, sinks removed and added
   # The desktop's accessibility settings: a private session bus, the settings portal with its GTK
   # back end, and the GNOME keys it reads, set by the tests through gsettings.
   dbus-daemon xdg-desktop-portal xdg-desktop-portal-gtk gsettings-desktop-schemas libglib2.0-bin
