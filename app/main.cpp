@@ -74,7 +74,7 @@ void pauseUnseenGame(const char* cause) { ui::Game::instance()->pauseForFocusLos
 // The controller's state as the screensaver rule reads it.
 app::PlayWatch playWatch(bool unseen) {
   const ui::Game& g = *ui::Game::instance();
-  return {g.screen == ui::Game::Playing, g.paused, g.attract, g.autoActive, unseen};
+  return {g.screen == ui::Game::Playing, g.paused, g.attract, g.autoActive, g.guideShowing() || g.guideIntroDue, unseen};
 }
 
 void stopServices() {

@@ -4,7 +4,7 @@
 namespace app {
 
 bool holdsOffScreensaver(const PlayWatch& w) {
-  return w.levelShown && !w.paused && !w.demo && !w.solving && !w.unseen;
+  return w.levelShown && !w.paused && !w.demo && !w.solving && !w.guiding && !w.unseen;
 }
 
 bool ScreensaverSwitch::change(bool hold) {

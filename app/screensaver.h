@@ -10,6 +10,7 @@ struct PlayWatch {
   bool paused = false;
   bool demo = false;        // the demonstration plays for onlookers
   bool solving = false;     // AUTO plays: the clock stands while the solver works
+  bool guiding = false;     // the guide shows a line, or its intro is due: the clock stands
   bool unseen = false;      // the window is hidden or minimized
 };
 

@@ -18,6 +18,7 @@ TEST(Screensaver, HeldOffOnlyWhileALevelsClockRunsInSight) {
       {"a level paused", {.levelShown = true, .paused = true}, false},
       {"the demonstration's level", {.levelShown = true, .demo = true}, false},
       {"the solver playing the player's level", {.levelShown = true, .solving = true}, false},
+      {"a line of the guide over the standing level", {.levelShown = true, .guiding = true}, false},
       {"a level in a hidden window", {.levelShown = true, .unseen = true}, false},
       {"a hidden menu", {.unseen = true}, false},
   };
