@@ -111,7 +111,7 @@ TEST_F(GameOver, BackToTheMenuClearsThePointsByButtonOrEscape) {
   }
 }
 
-// The issue of a farmed level: a scoring move that leaves no solution, UNDO on the game-over
+// A farmed level: a scoring move that leaves no solution, UNDO on the game-over
 // screen, the same move again. Each round costs its price and earns nothing back, and the
 // statistics hold the move once.
 TEST_F(GameOver, AnUndoneMoveTakesItsPointsAndFiguresWithIt) {
