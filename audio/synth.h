@@ -65,12 +65,12 @@ State& st();
 constexpr int kMusicChannel = 0;
 
 // Opens the mixer on the default output and sets it up as the game needs it (channels, format,
-// the signal's silence), filling in the spec; false with the mixer closed again when it cannot
-// (the spec's format then tells an unusable format from no device). The caller holds no lock:
-// opening may take a while.
+// the signal's silence), noting the output format it got; false with the mixer closed again when
+// it cannot (that format then tells an unusable format from no device). The caller holds no
+// lock: opening may take a while.
 bool openMixer(State& s);
-// Synthesises every effect for the current spec; old ones are freed. The lock is not needed while
-// nothing plays them.
+// Synthesises every effect for the current output format; old ones are freed. The lock is not
+// needed while nothing plays them.
 void buildEffects(std::map<Sfx, Sound>& effects);
 // Starts loop k on the music channel `seconds` into it, and counts how far it gets. Under the lock,
 // with the loop's chunk made.

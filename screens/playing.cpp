@@ -30,16 +30,6 @@ namespace screens {
 
 namespace {
 
-//-----------------------------------------------------------------------------
-// [SECTION] Decoration
-//-----------------------------------------------------------------------------
-
-// The play area starts below the HUD; the decoration leaves that band plain.
-bool prepareDecoration(const ui::Game& game, int level, double W, double H) {
-  const double u = std::min(W, H) / 160;
-  return ui::prepareDecoration(level, W, H, 32 * u + game.hudH);
-}
-
 using ui::drawGround;
 
 //-----------------------------------------------------------------------------
@@ -265,8 +255,9 @@ void drawBoardCursor(const ui::Game& game, ui::Ctx& ctx, double u) {
 
 }  // namespace
 
+// The play area starts below the HUD; the decoration leaves that band plain.
 void prepareLevelStart(const ui::Game& game, int level, double W, double H) {
-  prepareDecoration(game, level, W, H);
+  ui::prepareDecoration(level, W, H, game.boardTop());
 }
 
 //-----------------------------------------------------------------------------
@@ -296,7 +287,7 @@ void drawPlaying(ui::Game& game, ui::Ctx& ctx) {
   cairo_t* cr = ctx.cr;
   const double W = ctx.width, H = ctx.height;
   const double u = ui::unitOf(ctx);
-  const double T = 32 * u + game.hudH;
+  const double T = game.boardTop();
 
   drawGround(game.level, W, H, u, T);
 

@@ -6,6 +6,7 @@ set -euo pipefail
 mirelto_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpango1.0-dev
+  libglib2.0-dev  # GIO, for the desktop's settings over D-Bus (pango brings it too; the game links it itself)
   fonts-dejavu-core fonts-wqy-microhei
   file  # cpack tells the binaries by it, to list the libraries the package depends on
   libdecor-0-plugin-1-cairo  # the window's title bar under Wayland desktops that leave it to SDL

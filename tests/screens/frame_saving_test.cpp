@@ -22,6 +22,7 @@
 #include "screens/settings.h"
 #include "store/storage.h"
 #include "tests/screens/screen_frame.h"
+#include "ui/decoration.h"
 #include "ui/focus.h"
 #include "ui/gpu.h"
 #include "tests/support/guide_seen.h"
@@ -274,8 +275,15 @@ class FrameSaving : public ScreenTest {
            game->screen = ui::Game::Won;
          },
          [this](int i) {
-           // Time for the decoration's painter, so it is painted ahead in time.
-           if (i == 5) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+           // The decoration's painter has finished before the level starts, as when a player
+           // reads the won screen for a moment.
+           if (i == 5) {
+             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             while (!ui::prepareDecoration(5, W, H, game->boardTop()) &&
+                    std::chrono::steady_clock::now() < until)
+               std::this_thread::sleep_for(std::chrono::milliseconds(5));
+             EXPECT_TRUE(ui::prepareDecoration(5, W, H, game->boardTop())) << "never painted ahead";
+           }
            if (i == 20) game->startLevel(5);
            return pointer(3, 3);
          },
