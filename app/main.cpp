@@ -25,7 +25,7 @@
 
 #include "ui/ctx.h"
 #include "app/crash_handler.h"
-#include "app/desktop.h"
+#include "app/presence.h"
 #include "app/display.h"
 #include "app/frame.h"
 #include "app/gamepad.h"

@@ -1,6 +1,6 @@
 // The names SDL hands to the desktop: the game's own before SDL starts, and the texts in the
 // player's language, told again whenever the language changes.
-#include "app/desktop.h"
+#include "app/presence.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // The game's names, screensaver and text input as the desktop sees them.
-#include "app/desktop.h"
+#include "app/presence.h"
 
 #include <SDL.h>
 
